@@ -1,0 +1,59 @@
+#pragma once
+// Internals of App shared by the framework's own files.
+#include "framework/app.hpp"
+#include "framework/gobject_ptr.hpp"
+#include "framework/worker_pool.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace fw {
+
+class GtkWindowImpl;
+
+// A facility operation: "plugin:{facility}|{op}" from a page.
+using FacilityOp = std::function<void(App&, Window&, Invocation)>;
+
+struct App::Impl {
+  App* owner = nullptr;
+  Context ctx;
+  std::vector<std::string> argv;
+  std::vector<Facility> facilities;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states;
+  SetupFn setup;
+  SecondInstanceFn second_instance;
+  std::vector<WindowEventFn> window_listeners;
+  CommandHandler handler;
+  RunEventFn run_event;
+
+  gobject_ptr<GtkApplication> gapp;
+  gobject_ptr<WebKitWebContext> web_context;  // shared by every own page
+  std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows;
+  std::unique_ptr<WorkerPool> workers;
+  std::map<std::string, FacilityOp> facility_ops;
+  bool started = false;
+  bool exiting = false;
+  bool exit_handlers_ran = false;
+  int exit_code = 0;
+  bool automation_main_given = false;
+
+  void register_op(const std::string& name, FacilityOp op) { facility_ops[name] = std::move(op); }
+  void window_event(Window& w, const WindowEvent& ev);
+  void run_exit_handlers();
+};
+
+// Creates the shared web context with the page schemes and automation.
+void init_web_context(App& app);
+
+// Registers the framework's built-in facility operations (window, event, app, ...).
+void register_builtin_ops(App& app);
+
+// Routes one bridge message. `window` is the calling window.
+void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string args_json, Invocation::Sender send);
+
+}  // namespace fw

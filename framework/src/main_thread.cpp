@@ -1,0 +1,41 @@
+#include "framework/main_thread.hpp"
+
+#include <glib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace fw {
+namespace {
+
+std::atomic<std::thread::id> main_id{};
+
+gboolean run_once(gpointer data) {
+  auto* fn = static_cast<std::function<void()>*>(data);
+  (*fn)();
+  return G_SOURCE_REMOVE;
+}
+
+void destroy_fn(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void mark_main_thread() noexcept { main_id.store(std::this_thread::get_id()); }
+
+bool on_main_thread() noexcept { return main_id.load() == std::this_thread::get_id(); }
+
+void post_to_main(std::function<void()> fn) {
+  auto* heap = new std::function<void()>(std::move(fn));
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, heap, destroy_fn);
+}
+
+void run_on_main(std::function<void()> fn) {
+  if (on_main_thread()) {
+    fn();
+    return;
+  }
+  auto* heap = new std::function<void()>(std::move(fn));
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, heap, destroy_fn);
+}
+
+}  // namespace fw

@@ -1,0 +1,66 @@
+// The web context shared by the app's own pages: the page scheme, security
+// settings, the sandbox and WebDriver automation.
+#include "app_impl.hpp"
+#include "scheme.hpp"
+#include "window_gtk.hpp"
+
+namespace fw {
+namespace {
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  auto& impl = app->impl();
+  // The session's first browsing context is the main window's view.
+  if (!impl.automation_main_given) {
+    for (auto& [label, w] : impl.windows)
+      if (w->own_page() && w->web_view()) {
+        impl.automation_main_given = true;
+        return w->web_view();
+      }
+  }
+  static int counter = 0;
+  WindowConfig cfg;
+  cfg.label = "automation-" + std::to_string(++counter);
+  cfg.url = "about:blank";
+  cfg.title = cfg.label;
+  auto w = app->create_window(cfg);
+  if (!w) return nullptr;
+  return static_cast<GtkWindowImpl*>(w->get())->web_view();
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  const auto& id = app->context().identity;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, id.automation_name.c_str());
+  int major = 0, minor = 0, micro = 0;
+  std::sscanf(id.version.c_str(), "%d.%d.%d", &major, &minor, &micro);
+  webkit_application_info_set_version(info, guint64(major), guint64(minor), guint64(micro));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), app);
+}
+
+}  // namespace
+
+void init_web_context(App& app) {
+  auto& impl = app.impl();
+  if (impl.web_context) return;
+  impl.web_context = adopt(webkit_web_context_new());
+  WebKitWebContext* ctx = impl.web_context.get();
+  webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_page_scheme(app, ctx);
+  register_file_scheme(app, ctx);
+  WebKitSecurityManager* sec = webkit_web_context_get_security_manager(ctx);
+  for (const char* scheme : {"app", "asset"}) {
+    webkit_security_manager_register_uri_scheme_as_secure(sec, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(sec, scheme);
+  }
+  if (impl.ctx.allow_automation) {
+    webkit_web_context_set_automation_allowed(ctx, TRUE);
+    g_signal_connect(ctx, "automation-started", G_CALLBACK(on_automation_started), &app);
+  }
+}
+
+}  // namespace fw

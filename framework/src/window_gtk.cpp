@@ -1,0 +1,425 @@
+#include "window_gtk.hpp"
+
+#include "framework/main_thread.hpp"
+#include "scripts.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+constexpr const char* kBridgeWorld = "fw-bridge";
+constexpr const char* kHandler = "fw";
+constexpr int kResizeMargin = 6;
+
+std::string json_string(std::string_view s) { return json(std::string(s)).dump(); }
+
+bool has_scheme(std::string_view uri, std::string_view scheme) {
+  return uri.size() > scheme.size() && uri.substr(0, scheme.size()) == scheme && uri[scheme.size()] == ':';
+}
+
+}  // namespace
+
+GtkWindowImpl::GtkWindowImpl(App& app, WindowConfig cfg) : app_(app), cfg_(std::move(cfg)) {}
+
+GtkWindowImpl::~GtkWindowImpl() {
+  if (window_ && !destroyed_) {
+    destroyed_ = true;
+    gtk_widget_destroy(window_);
+  }
+}
+
+std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
+  auto& impl = app_.impl();
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (impl.gapp) gtk_application_add_window(impl.gapp.get(), GTK_WINDOW(window_));
+  GtkWindow* win = GTK_WINDOW(window_);
+  gtk_window_set_title(win, cfg_.title.c_str());
+  gtk_window_set_default_size(win, cfg_.width, cfg_.height);
+  gtk_window_set_resizable(win, cfg_.resizable);
+  gtk_window_set_decorated(win, cfg_.decorations);
+  gtk_window_set_keep_above(win, cfg_.always_on_top);
+  gtk_window_set_accept_focus(win, TRUE);
+  if (cfg_.min_width || cfg_.min_height) {
+    GdkGeometry hints{};
+    hints.min_width = cfg_.min_width.value_or(0);
+    hints.min_height = cfg_.min_height.value_or(0);
+    gtk_window_set_geometry_hints(win, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  if (cfg_.x && cfg_.y) gtk_window_move(win, *cfg_.x, *cfg_.y);
+  if (cfg_.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
+    gtk_widget_set_app_paintable(window_, TRUE);
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, cfg_.devtools);
+  webkit_settings_set_javascript_can_access_clipboard(settings, cfg_.own_page);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (const char* v = std::getenv("FW_CONSOLE_TO_STDOUT"); v && std::strcmp(v, "1") == 0)
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+
+  if (cfg_.own_page) {
+    ucm_ = adopt(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(ucm_.get(), kHandler, kBridgeWorld);
+    g_signal_connect(ucm_.get(), "script-message-with-reply-received::fw", G_CALLBACK(on_script_message), this);
+    install_scripts(ucm_.get());
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
+                                         "user-content-manager", ucm_.get(), "related-view", related,
+                                         "is-controlled-by-automation", impl.ctx.allow_automation, "settings",
+                                         settings, nullptr));
+  } else {
+    // A foreign server's page: its own process, no bridge, no page schemes.
+    auto foreign = adopt(webkit_web_context_new());
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", foreign.get(), "settings", settings,
+                                         nullptr));
+  }
+  g_object_unref(settings);
+
+  if (cfg_.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
+  gtk_widget_add_events(GTK_WIDGET(view_), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+
+  // Realise without mapping so the page runs while the window stays hidden.
+  gtk_widget_realize(window_);
+  std::string uri = cfg_.url;
+  if (cfg_.own_page && !has_scheme(uri, "app") && uri.find("://") == std::string::npos) uri = "app://localhost/" + uri;
+  webkit_web_view_load_uri(view_, uri.c_str());
+  if (cfg_.visible) show();
+  return {};
+}
+
+void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
+  // The relay sits in an isolated world: page scripts cannot reach the
+  // handler, and the origin it stamps cannot be forged by them.
+  auto* relay = webkit_user_script_new_for_world(std::string(scripts::relay).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr,
+                                                 nullptr);
+  webkit_user_content_manager_add_script(ucm, relay);
+  webkit_user_script_unref(relay);
+
+  std::string api = fmt::format("(function(){{const __fw_label={};const __fw_init={};{}\n}})();", json_string(cfg_.label),
+                                page_init_json(app_, cfg_.label), scripts::page_api);
+  auto* page = webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, page);
+  webkit_user_script_unref(page);
+  for (const auto& extra : page_scripts(app_)) {
+    auto* s = webkit_user_script_new(extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, s);
+    webkit_user_script_unref(s);
+  }
+}
+
+bool GtkWindowImpl::shows_own_origin() const {
+  if (!view_ || !cfg_.own_page) return false;
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri && std::string_view(uri).starts_with("app://localhost/");
+}
+
+gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                          gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  gchar_ptr raw(jsc_value_to_string(value));
+  std::string_view msg(raw.get());
+  // origin \0 kind \0 cmd \0 args
+  auto take = [&msg]() {
+    auto pos = msg.find('\0');
+    std::string_view part = msg.substr(0, pos);
+    msg = pos == std::string_view::npos ? std::string_view{} : msg.substr(pos + 1);
+    return part;
+  };
+  std::string_view origin = take();
+  std::string_view cmd = take();
+  std::string args(msg);
+
+  webkit_script_message_reply_ref(reply);
+  auto jctx = retain(jsc_value_get_context(value));
+  auto sender = [reply, ctx = std::shared_ptr<JSCContext>(jctx.release(), gobject_unref{})](bool ok, std::string text) {
+    run_on_main([reply, ctx, ok, text = std::move(text)]() mutable {
+      text.insert(text.begin(), ok ? '1' : '0');
+      gbytes_ptr bytes(g_bytes_new(text.data(), text.size()));
+      auto v = adopt(jsc_value_new_string_from_bytes(ctx.get(), bytes.get()));
+      webkit_script_message_reply_return_value(reply, v.get());
+      webkit_script_message_reply_unref(reply);
+    });
+  };
+
+  if (origin != "app://localhost" || !self->shows_own_origin() || self->destroyed_) {
+    sender(false, "Command " + std::string(cmd) + " not allowed: the caller is not one of the application's pages");
+    return TRUE;
+  }
+  if (cmd == "__drag") {
+    self->start_dragging();
+    sender(true, "null");
+  } else if (cmd == "__maximize") {
+    if (self->cfg_.resizable) self->toggle_maximize();
+    sender(true, "null");
+  } else {
+    route_message(self->app_, *self, std::string(cmd), std::move(args), sender);
+  }
+  return TRUE;
+}
+
+gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  bool prevent = false;
+  WindowEvent ev{WindowEventKind::CloseRequested};
+  ev.prevent_close = &prevent;
+  self->app_.impl().window_event(*self, ev);
+  return prevent ? TRUE : FALSE;
+}
+
+void GtkWindowImpl::request_close() {
+  if (destroyed_) return;
+  bool prevent = false;
+  WindowEvent ev{WindowEventKind::CloseRequested};
+  ev.prevent_close = &prevent;
+  app_.impl().window_event(*this, ev);
+  if (!prevent) destroy();
+}
+
+void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  self->destroyed_ = true;
+  auto& impl = self->app_.impl();
+  auto it = impl.windows.find(self->cfg_.label);
+  std::shared_ptr<GtkWindowImpl> keep;
+  if (it != impl.windows.end() && it->second.get() == self) {
+    keep = it->second;
+    impl.windows.erase(it);
+  }
+  WindowEvent ev{WindowEventKind::Destroyed};
+  impl.window_event(*self, ev);
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  // Release after GTK has finished with the signal.
+  if (keep) post_to_main([keep] {});
+}
+
+gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  Geometry g = self->geometry();
+  if (g.x != self->last_.x || g.y != self->last_.y) {
+    WindowEvent ev{WindowEventKind::Moved, g.x, g.y, g.width, g.height};
+    self->last_.x = g.x;
+    self->last_.y = g.y;
+    self->app_.impl().window_event(*self, ev);
+  }
+  if (g.width != self->last_.width || g.height != self->last_.height) {
+    WindowEvent ev{WindowEventKind::Resized, g.x, g.y, g.width, g.height};
+    self->last_.width = g.width;
+    self->last_.height = g.height;
+    self->app_.impl().window_event(*self, ev);
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
+  static_cast<GtkWindowImpl*>(data)->state_ = ev->new_window_state;
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_focus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  WindowEvent e{WindowEventKind::Focused};
+  e.focused = ev->in != 0;
+  self->app_.impl().window_event(*self, e);
+  return FALSE;
+}
+
+std::optional<GdkWindowEdge> GtkWindowImpl::edge_at(double x, double y) const {
+  if (!cfg_.resizable || cfg_.decorations || is_maximized() || is_fullscreen()) return std::nullopt;
+  int w = gtk_widget_get_allocated_width(GTK_WIDGET(view_));
+  int h = gtk_widget_get_allocated_height(GTK_WIDGET(view_));
+  bool left = x < kResizeMargin, right = x > w - kResizeMargin;
+  bool top = y < kResizeMargin, bottom = y > h - kResizeMargin;
+  if (top && left) return GDK_WINDOW_EDGE_NORTH_WEST;
+  if (top && right) return GDK_WINDOW_EDGE_NORTH_EAST;
+  if (bottom && left) return GDK_WINDOW_EDGE_SOUTH_WEST;
+  if (bottom && right) return GDK_WINDOW_EDGE_SOUTH_EAST;
+  if (top) return GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  if (right) return GDK_WINDOW_EDGE_EAST;
+  return std::nullopt;
+}
+
+gboolean GtkWindowImpl::on_press(GtkWidget*, GdkEventButton* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (ev->button == GDK_BUTTON_PRIMARY && ev->type == GDK_BUTTON_PRESS) {
+    self->press_button_ = ev->button;
+    self->press_x_ = ev->x_root;
+    self->press_y_ = ev->y_root;
+    self->press_time_ = ev->time;
+    if (auto edge = self->edge_at(ev->x, ev->y)) {
+      gtk_window_begin_resize_drag(GTK_WINDOW(self->window_), *edge, int(ev->button), int(ev->x_root),
+                                   int(ev->y_root), ev->time);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_motion(GtkWidget* widget, GdkEventMotion* ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  auto edge = self->edge_at(ev->x, ev->y);
+  if (!edge) return FALSE;
+  static constexpr const char* names[] = {"nw-resize", "n-resize", "ne-resize", "w-resize",
+                                          "e-resize",  "sw-resize", "s-resize", "se-resize"};
+  GdkWindow* gw = gtk_widget_get_window(widget);
+  auto cursor = adopt(gdk_cursor_new_from_name(gdk_window_get_display(gw), names[*edge]));
+  gdk_window_set_cursor(gw, cursor.get());
+  return TRUE;
+}
+
+gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                         gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  auto* nav = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri_c = webkit_uri_request_get_uri(webkit_navigation_action_get_request(nav));
+  std::string_view uri = uri_c ? uri_c : "";
+  bool web = has_scheme(uri, "http") || has_scheme(uri, "https");
+  bool stays = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+               (self->cfg_.own_page ? (has_scheme(uri, "app") || has_scheme(uri, "asset") || uri == "about:blank")
+                                    : (web || uri == "about:blank"));
+  if (stays) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // A link the user follows out of the app goes to the default browser.
+  if (web && (webkit_navigation_action_is_user_gesture(nav) || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+    error_slot err;
+    g_app_info_launch_default_for_uri(std::string(uri).c_str(), nullptr, err.out());
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                              gpointer) {
+  // Reload the page instead of leaving a blank window behind.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(view);
+}
+
+void GtkWindowImpl::show() {
+  if (!window_) return;
+  gtk_widget_show(window_);
+}
+void GtkWindowImpl::hide() {
+  if (window_) gtk_widget_hide(window_);
+}
+void GtkWindowImpl::close() { request_close(); }
+void GtkWindowImpl::destroy() {
+  if (window_ && !destroyed_) gtk_widget_destroy(window_);
+}
+void GtkWindowImpl::focus() {
+  if (!window_) return;
+  gtk_window_present(GTK_WINDOW(window_));
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+void GtkWindowImpl::minimize() {
+  if (window_) gtk_window_iconify(GTK_WINDOW(window_));
+}
+void GtkWindowImpl::unminimize() {
+  if (window_) gtk_window_deiconify(GTK_WINDOW(window_));
+}
+void GtkWindowImpl::maximize() {
+  if (window_) gtk_window_maximize(GTK_WINDOW(window_));
+}
+void GtkWindowImpl::unmaximize() {
+  if (window_) gtk_window_unmaximize(GTK_WINDOW(window_));
+}
+void GtkWindowImpl::toggle_maximize() { is_maximized() ? unmaximize() : maximize(); }
+bool GtkWindowImpl::is_maximized() const { return window_ && gtk_window_is_maximized(GTK_WINDOW(window_)); }
+bool GtkWindowImpl::is_minimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+void GtkWindowImpl::set_fullscreen(bool on) {
+  if (!window_) return;
+  on ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
+  // Without a window manager no state event comes back; keep our own record.
+  state_ = on ? GdkWindowState(state_ | GDK_WINDOW_STATE_FULLSCREEN) : GdkWindowState(state_ & ~GDK_WINDOW_STATE_FULLSCREEN);
+}
+bool GtkWindowImpl::is_fullscreen() const { return (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0; }
+bool GtkWindowImpl::is_visible() const { return window_ && gtk_widget_get_visible(window_); }
+bool GtkWindowImpl::is_focused() const { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
+void GtkWindowImpl::set_always_on_top(bool on) {
+  if (window_) gtk_window_set_keep_above(GTK_WINDOW(window_), on);
+}
+void GtkWindowImpl::set_title(const std::string& title) {
+  if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+void GtkWindowImpl::set_geometry(const Geometry& g) {
+  if (!window_) return;
+  gtk_window_move(GTK_WINDOW(window_), g.x, g.y);
+  gtk_window_resize(GTK_WINDOW(window_), g.width, g.height);
+}
+Geometry GtkWindowImpl::geometry() const {
+  Geometry g;
+  if (!window_) return g;
+  gtk_window_get_position(GTK_WINDOW(window_), &g.x, &g.y);
+  gtk_window_get_size(GTK_WINDOW(window_), &g.width, &g.height);
+  return g;
+}
+void GtkWindowImpl::start_dragging() {
+  if (!window_ || press_button_ == 0) return;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), int(press_button_), int(press_x_), int(press_y_), press_time_);
+}
+void GtkWindowImpl::start_resize(std::string_view edge) {
+  if (!window_ || press_button_ == 0) return;
+  static constexpr std::pair<std::string_view, GdkWindowEdge> edges[] = {
+      {"NorthWest", GDK_WINDOW_EDGE_NORTH_WEST}, {"North", GDK_WINDOW_EDGE_NORTH},
+      {"NorthEast", GDK_WINDOW_EDGE_NORTH_EAST}, {"West", GDK_WINDOW_EDGE_WEST},
+      {"East", GDK_WINDOW_EDGE_EAST},            {"SouthWest", GDK_WINDOW_EDGE_SOUTH_WEST},
+      {"South", GDK_WINDOW_EDGE_SOUTH},          {"SouthEast", GDK_WINDOW_EDGE_SOUTH_EAST}};
+  for (auto [name, e] : edges)
+    if (name == edge)
+      gtk_window_begin_resize_drag(GTK_WINDOW(window_), e, int(press_button_), int(press_x_), int(press_y_),
+                                   press_time_);
+}
+void GtkWindowImpl::toggle_inspector() {
+  if (!view_) return;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  if (webkit_web_inspector_get_web_view(inspector) && webkit_web_inspector_is_attached(inspector))
+    webkit_web_inspector_close(inspector);
+  else
+    webkit_web_inspector_show(inspector);
+}
+void GtkWindowImpl::print() {
+  if (!view_) return;
+  auto op = adopt(webkit_print_operation_new(view_));
+  auto setup = adopt(gtk_page_setup_new());
+  gtk_page_setup_set_paper_size(setup.get(), gtk_paper_size_new(GTK_PAPER_NAME_A4));
+  webkit_print_operation_set_page_setup(op.get(), setup.get());
+  webkit_print_operation_run_dialog(op.get(), GTK_WINDOW(window_));
+}
+void GtkWindowImpl::eval(const std::string& script) {
+  if (!view_ || destroyed_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+void GtkWindowImpl::deliver_event(const std::string& name, const std::string& payload_json) {
+  eval(fmt::format("window.__HOST__&&window.__HOST__.__event({},{});", json_string(name), payload_json));
+}
+
+}  // namespace fw

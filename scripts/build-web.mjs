@@ -1,0 +1,72 @@
+// Bundles web/ into dist/: one script and one style sheet per page, shared
+// code split into modules, on-demand modules loaded by dynamic import.
+import * as esbuild from 'esbuild';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const outArg = process.argv.indexOf('--out');
+const outDir = outArg > 0 ? path.resolve(process.argv[outArg + 1]) : path.join(root, 'dist');
+const web = path.join(root, 'web');
+
+// page file -> entry module name
+const pages = {
+  'index.html': 'main',
+  'settings.html': 'settings',
+  'shortcut.html': 'shortcut',
+  'ai_chat.html': 'ai_chat',
+  'preview.html': 'preview',
+  'markdown.html': 'markdown',
+  'export.html': 'export',
+  'idea_processor.html': 'idea_processor',
+  'terminal.html': 'terminal',
+};
+
+fs.rmSync(outDir, { recursive: true, force: true });
+fs.mkdirSync(path.join(outDir, 'assets'), { recursive: true });
+
+const result = await esbuild.build({
+  absWorkingDir: root,
+  entryPoints: Object.values(pages).map((e) => ({ in: `web/assets/${e}/${e}.js`, out: e })),
+  outdir: path.join(outDir, 'assets'),
+  bundle: true,
+  splitting: true,
+  format: 'esm',
+  target: 'es2022',
+  minify: true,
+  legalComments: 'none',
+  entryNames: '[name]-[hash]',
+  chunkNames: '[name]-[hash]',
+  assetNames: '[name]-[hash]',
+  loader: { '.png': 'file', '.svg': 'file', '.woff2': 'file', '.ogg': 'file', '.mp3': 'file', '.wav': 'file' },
+  metafile: true,
+  logLevel: 'warning',
+});
+
+const outputs = result.metafile.outputs;
+const rel = (p) => '/' + path.relative(outDir, path.resolve(root, p)).split(path.sep).join('/');
+
+// Static imports of a module, transitively, for preloading.
+function staticImports(file, seen = new Set()) {
+  for (const imp of outputs[file]?.imports ?? []) {
+    if (imp.kind !== 'import-statement' || seen.has(imp.path)) continue;
+    seen.add(imp.path);
+    staticImports(imp.path, seen);
+  }
+  return seen;
+}
+
+for (const [page, entry] of Object.entries(pages)) {
+  const source = path.join(web, page);
+  const out = Object.entries(outputs).find(([, o]) => o.entryPoint === `web/assets/${entry}/${entry}.js`);
+  if (!out) throw new Error(`no output for ${entry}`);
+  const [jsFile, meta] = out;
+  let html = fs.readFileSync(source, 'utf8');
+  const tags = [];
+  if (meta.cssBundle) tags.push(`<link rel="stylesheet" href="${rel(meta.cssBundle)}">`);
+  for (const dep of staticImports(jsFile)) tags.push(`<link rel="modulepreload" href="${rel(dep)}">`);
+  tags.push(`<script type="module" src="${rel(jsFile)}"></script>`);
+  if (!html.includes('<!--assets-->')) throw new Error(`${page} lacks the <!--assets--> marker`);
+  html = html.replace('<!--assets-->', tags.join('\n    '));
+  fs.writeFileSync(path.join(outDir, page), html);
+}

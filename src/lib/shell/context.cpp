@@ -1,0 +1,78 @@
+#include "shell/context.hpp"
+
+#include "shell/automation.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+namespace calvenor {
+std::span<const fw::EmbeddedFile> embedded_pages();
+namespace manifest {
+extern const std::string_view app;
+}
+}  // namespace calvenor
+
+namespace calvenor::shell {
+namespace {
+
+using nlohmann::json;
+
+fw::WindowConfig window_from(const json& w) {
+  fw::WindowConfig c;
+  c.label = w.value("label", "main");
+  c.url = w.value("url", "index.html");
+  c.title = w.value("title", "");
+  c.width = w.value("width", 800);
+  c.height = w.value("height", 600);
+  if (w.contains("minWidth")) c.min_width = w["minWidth"].get<int>();
+  if (w.contains("minHeight")) c.min_height = w["minHeight"].get<int>();
+  c.resizable = w.value("resizable", true);
+  c.visible = w.value("visible", true);
+  c.decorations = w.value("decorations", true);
+  c.transparent = w.value("transparent", false);
+  c.focus = w.value("focus", true);
+  c.always_on_top = w.value("alwaysOnTop", false);
+  c.devtools = w.value("devtools", false);
+  return c;
+}
+
+}  // namespace
+
+fw::Context make_context() {
+  if (automation_enabled() && std::getenv("CALVENOR_TEST_FAIL_CONTEXT"))
+    throw std::runtime_error("forced failure for a test");
+  const json m = json::parse(manifest::app);
+  fw::Context ctx;
+  ctx.identity.product_name = m.at("productName");
+  ctx.identity.version = m.at("version");
+  ctx.identity.identifier = m.at("identifier");
+  const json& pkg = m.at("package");
+  ctx.identity.authors = pkg.at("authors");
+  ctx.identity.description = pkg.at("description");
+  ctx.identity.package_name = pkg.at("name");
+  ctx.identity.automation_name = pkg.at("name");
+  for (const json& w : m.at("windows")) ctx.windows.push_back(window_from(w));
+  const json& cli = m.at("cli");
+  ctx.cli.description = cli.at("description");
+  for (const json& a : cli.at("args"))
+    ctx.cli.args.push_back({a.at("name"), a.at("index"), a.at("takesValue"), a.at("required"), a.at("description")});
+  ctx.assets = fw::AssetTable(embedded_pages());
+  ctx.resource_dir = resource_dir();
+  ctx.allow_automation = automation_enabled();
+  return ctx;
+}
+
+std::filesystem::path resource_dir() {
+  namespace fs = std::filesystem;
+  if (const char* o = std::getenv("CALVENOR_RESOURCE_DIR"); o && *o) return o;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::equivalent(exe.parent_path(), CALVENOR_BUILD_DIR, ec)) return CALVENOR_SOURCE_DIR;
+  return CALVENOR_INSTALLED_RESOURCES;
+}
+
+}  // namespace calvenor::shell

@@ -1,0 +1,13 @@
+#pragma once
+// The handlers the assembly installs.
+#include "framework/app.hpp"
+
+namespace calvenor::shell {
+
+std::expected<void, std::string> setup_app(fw::App& app);
+void on_second_instance(fw::App& app, std::vector<std::string> argv, std::string cwd);
+void on_main_close_requested(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);
+void on_server_window_destroyed(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);
+void on_run_event(fw::App& app, const fw::RunEvent& ev);
+
+}  // namespace calvenor::shell

@@ -1,0 +1,48 @@
+// The program's start: the registrations in their fixed order, the context
+// built on its own thread, then the main loop until an exit is asked for.
+#include "shell/run.hpp"
+
+#include "shell/context.hpp"
+#include "shell/dispatcher.hpp"
+#include "shell/lifecycle.hpp"
+#include "shell/states.hpp"
+
+#include <cstdio>
+
+namespace calvenor::shell {
+
+int run(int argc, char** argv) {
+  fw::Builder builder;
+  builder.facility({"os", {}, {}})
+      .facility({"cli", {}, {}})
+      .manage<MacFileBuffer>()
+      .manage<InitialFile>()
+      .manage<SecondInstanceFile>()
+      .manage<TerminalState>()
+      .manage<OpenCodeProcess>()
+      .manage<SillyTavernProcess>()
+      .setup(setup_app)
+      .single_instance(on_second_instance)
+      .facility({"clipboard", {}, {}})
+      .on_window_event(on_main_close_requested)
+      .facility({"window-state", {}, {}})
+      .facility({"store", {}, {}})
+      .facility({"dialog", {}, {}})
+      .facility({"fs", {}, {}})
+      .invoke_handler(dispatch_command)
+      .on_window_event(on_server_window_destroyed);
+
+  auto ctx = fw::build_context_on_thread(make_context);
+  if (!ctx) {
+    std::fprintf(stderr, "%s\n", ctx.error().c_str());
+    return 101;
+  }
+  auto app = builder.build(std::move(*ctx), argc, argv);
+  if (!app) {
+    std::fprintf(stderr, "error while building the application: %s\n", app.error().c_str());
+    return 101;
+  }
+  return (*app)->run(on_run_event);
+}
+
+}  // namespace calvenor::shell

@@ -1,0 +1,207 @@
+// Starts the real program under WebKitWebDriver and gives tests a handle:
+// windows by label, waiting for page conditions, the program's output and
+// its exit code. Each launch gets its own HOME and XDG_CONFIG_HOME.
+import { Builder } from 'selenium-webdriver';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const repoRoot = path.resolve(here, '../..');
+export const programPath = process.env.CALVENOR_BIN ?? path.join(repoRoot, 'build', 'calvenor2');
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function tempHome(prefix = 'calvenor-e2e-') {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  fs.mkdirSync(path.join(home, '.config'), { recursive: true });
+  return home;
+}
+
+/** The application's per-user folder inside a test HOME. */
+export const appDir = (home) => path.join(home, '.config', 'com.Brannoch.calvenor2');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+    srv.on('error', reject);
+  });
+}
+
+async function waitForPort(port, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const ok = await new Promise((resolve) => {
+      const s = net.connect(port, '127.0.0.1', () => {
+        s.end();
+        resolve(true);
+      });
+      s.on('error', () => resolve(false));
+    });
+    if (ok) return;
+    await sleep(50);
+  }
+  throw new Error(`WebKitWebDriver did not listen on ${port}`);
+}
+
+export async function waitFor(fn, { timeout = 10000, interval = 50, message = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (err) {
+      last = err;
+    }
+    await sleep(interval);
+  }
+  throw new Error(`timed out waiting for ${message}; last: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
+}
+
+/** The environment every program run in a test gets. */
+export function programEnv(home, extra = {}) {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    CALVENOR_RESOURCE_DIR: process.env.CALVENOR_RESOURCE_DIR ?? repoRoot,
+    ...extra,
+  };
+}
+
+export class Session {
+  constructor({ driver, driverProc, home, logFile, statusFile }) {
+    Object.assign(this, { driver, driverProc, home, logFile, statusFile });
+    this.labels = new Map();
+  }
+
+  /** Everything the program wrote to standard output and error so far. */
+  stdout() {
+    try {
+      return fs.readFileSync(this.logFile, 'utf8');
+    } catch {
+      return '';
+    }
+  }
+
+  /** Resolves with the exit code once the program has ended. */
+  async exitCode(timeout = 15000) {
+    return waitFor(
+      () => {
+        try {
+          const t = fs.readFileSync(this.statusFile, 'utf8').trim();
+          return t === '' ? null : { code: Number(t) };
+        } catch {
+          return null;
+        }
+      },
+      { timeout, message: 'program exit' },
+    ).then((r) => r.code);
+  }
+
+  /** Switches to the WebDriver window whose page carries this label. */
+  async window(label, timeout = 10000) {
+    return waitFor(
+      async () => {
+        const handles = await this.driver.getAllWindowHandles();
+        for (const h of handles) {
+          try {
+            await this.driver.switchTo().window(h);
+            const l = await this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null');
+            if (l === label) return h;
+          } catch {
+            // a window that is closing
+          }
+        }
+        return null;
+      },
+      { timeout, message: `window ${label}` },
+    );
+  }
+
+  async hasWindow(label) {
+    const handles = await this.driver.getAllWindowHandles();
+    for (const h of handles) {
+      try {
+        await this.driver.switchTo().window(h);
+        if ((await this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null')) === label)
+          return true;
+      } catch {
+        // closing
+      }
+    }
+    return false;
+  }
+
+  /** Runs `fn(...args)` in the current page; `fn` may return a promise. */
+  async run(fn, ...args) {
+    const src = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn.toString()})(...arguments[0]))
+        .then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: typeof e === 'string' ? e : String(e && e.message || e) }));`;
+    const r = await this.driver.executeAsyncScript(src, args);
+    if (!r.ok) throw new PageError(r.e);
+    return r.v;
+  }
+
+  /** Calls a command from the current page; resolves to {ok, value|error}. */
+  async invoke(cmd, args) {
+    return this.run(
+      (c, a) => window.__HOST__.invoke(c, a).then((value) => ({ ok: true, value }), (error) => ({ ok: false, error })),
+      cmd,
+      args,
+    );
+  }
+
+  async waitForPage(fn, opts = {}, ...args) {
+    return waitFor(() => this.run(fn, ...args), opts);
+  }
+
+  async quit() {
+    try {
+      await this.driver.quit();
+    } catch {
+      // the program may be gone already
+    }
+    this.driverProc.kill('SIGTERM');
+    await new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once('exit', r)));
+  }
+}
+
+export class PageError extends Error {}
+
+/**
+ * Starts the program through WebKitWebDriver.
+ * options: args (program arguments), env (extra environment), home (reuse a HOME).
+ */
+export async function launch({ args = [], env = {}, home = tempHome(), timeout = 20000 } = {}) {
+  const port = await freePort();
+  const logFile = path.join(home, 'program.log');
+  const statusFile = path.join(home, 'program.status');
+  fs.rmSync(statusFile, { force: true });
+  const driverProc = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env: programEnv(home, {
+      CALVENOR_BIN: programPath,
+      CALVENOR_TEST_LOG: logFile,
+      CALVENOR_TEST_STATUS: statusFile,
+      ...env,
+    }),
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  await waitForPort(port);
+  const caps = {
+    browserName: 'calvenor2',
+    'webkitgtk:browserOptions': { binary: path.join(here, 'launch.sh'), args },
+  };
+  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
+  await driver.manage().setTimeouts({ script: timeout });
+  return new Session({ driver, driverProc, home, logFile, statusFile });
+}

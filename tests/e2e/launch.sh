@@ -1,0 +1,21 @@
+#!/bin/sh
+# Started by WebKitWebDriver in place of the program: drops the driver's own
+# "--automation" flag so the program sees only its declared command line,
+# turns automation on, and records output and exit code for the test.
+bin="${CALVENOR_BIN:?}"
+filtered=""
+for a in "$@"; do
+  [ "$a" = "--automation" ] && continue
+  filtered="$filtered
+$a"
+done
+log="${CALVENOR_TEST_LOG:-/dev/null}"
+status="${CALVENOR_TEST_STATUS:-/dev/null}"
+IFS='
+'
+set -f
+# shellcheck disable=SC2086
+CALVENOR_AUTOMATION=1 "$bin" $filtered >>"$log" 2>&1
+rc=$?
+echo "$rc" >"$status"
+exit "$rc"

@@ -1,0 +1,2 @@
+import '../shared/frame.css';
+import './markdown.css';

@@ -1,0 +1,23 @@
+// Operations on the page's own window (or another, by label).
+import { invoke } from './host.js';
+
+const op = (name, args = {}) => invoke(`plugin:window|${name}`, args);
+
+export const currentWindow = (label) => {
+  const a = label ? { label } : {};
+  return {
+    show: () => op('show', a),
+    hide: () => op('hide', a),
+    close: () => op('close', a),
+    minimize: () => op('minimize', a),
+    toggleMaximize: () => op('toggle_maximize', a),
+    setFocus: () => op('set_focus', a),
+    setAlwaysOnTop: (value) => op('set_always_on_top', { ...a, value }),
+    setFullscreen: (value) => op('set_fullscreen', { ...a, value }),
+    isFullscreen: () => op('is_fullscreen', a),
+    isVisible: () => op('is_visible', a),
+    isMaximized: () => op('is_maximized', a),
+    startDragging: () => op('start_dragging', a),
+    setTitle: (value) => op('set_title', { ...a, value }),
+  };
+};
