@@ -2,6 +2,7 @@
 // built on its own thread, then the main loop until an exit is asked for.
 #include "shell/run.hpp"
 
+#include "framework/facilities.hpp"
 #include "shell/context.hpp"
 #include "shell/dispatcher.hpp"
 #include "shell/lifecycle.hpp"
@@ -11,10 +12,13 @@
 
 namespace calvenor::shell {
 
+// The store facility keeps the API keys out of the files (see settings/).
+fw::facilities::StoreOptions store_options();
+
 int run(int argc, char** argv) {
   fw::Builder builder;
-  builder.facility({"os", {}, {}})
-      .facility({"cli", {}, {}})
+  builder.facility(fw::facilities::os())
+      .facility(fw::facilities::cli())
       .manage<MacFileBuffer>()
       .manage<InitialFile>()
       .manage<SecondInstanceFile>()
@@ -23,12 +27,12 @@ int run(int argc, char** argv) {
       .manage<SillyTavernProcess>()
       .setup(setup_app)
       .single_instance(on_second_instance)
-      .facility({"clipboard", {}, {}})
+      .facility(fw::facilities::clipboard())
       .on_window_event(on_main_close_requested)
-      .facility({"window-state", {}, {}})
-      .facility({"store", {}, {}})
-      .facility({"dialog", {}, {}})
-      .facility({"fs", {}, {}})
+      .facility(fw::facilities::window_state())
+      .facility(fw::facilities::store(store_options()))
+      .facility(fw::facilities::dialog())
+      .facility(fw::facilities::fs())
       .invoke_handler(dispatch_command)
       .on_window_event(on_server_window_destroyed);
 

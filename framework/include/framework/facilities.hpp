@@ -1,0 +1,42 @@
+#pragma once
+// The platform facilities an application registers, in the order it chooses.
+// Each one's init adds its page operations ("plugin:{name}|{op}") and any page
+// members; on_exit runs when the application exits.
+#include "framework/app.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace fw::facilities {
+
+Facility os();
+Facility cli();
+Facility clipboard();
+Facility dialog();
+Facility fs();
+
+// Window geometry kept per label in `file_name` inside the app's config folder.
+struct WindowStateOptions {
+  std::string file_name = ".window-state.json";
+  bool size = true, position = true;  // the other aspects are never kept
+};
+Facility window_state(WindowStateOptions opts = {});
+
+// Key-value store files in the app's config folder.
+struct StoreOptions {
+  // Keys kept out of every store file (secrets); `secret_get/set` hold them.
+  std::set<std::string> secret_keys;
+  std::function<std::optional<std::string>(const std::string& key)> secret_get;
+  std::function<bool(const std::string& key, const std::string& value)> secret_set;
+  std::function<void(const std::string& key)> secret_delete;
+};
+Facility store(StoreOptions opts = {});
+
+}  // namespace fw::facilities
+
+namespace fw {
+// The application's per-user folder: $XDG_CONFIG_HOME/<identifier>, mode 0700.
+std::filesystem::path app_config_dir(const App& app);
+}  // namespace fw

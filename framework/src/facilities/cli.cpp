@@ -1,0 +1,9 @@
+#include "framework/facilities.hpp"
+
+namespace fw::facilities {
+
+Facility cli() {
+  return {"cli", {}, {}};
+}
+
+}  // namespace fw::facilities

@@ -1,0 +1,9 @@
+#include "framework/facilities.hpp"
+
+namespace fw::facilities {
+
+Facility os() {
+  return {"os", {}, {}};
+}
+
+}  // namespace fw::facilities

@@ -1,0 +1,9 @@
+#include "framework/facilities.hpp"
+
+namespace fw::facilities {
+
+Facility store(StoreOptions) {
+  return {"store", {}, {}};
+}
+
+}  // namespace fw::facilities

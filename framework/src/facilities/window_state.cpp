@@ -1,0 +1,7 @@
+#include "framework/facilities.hpp"
+
+namespace fw::facilities {
+
+Facility window_state(WindowStateOptions) { return {"window-state", {}, {}}; }
+
+}  // namespace fw::facilities

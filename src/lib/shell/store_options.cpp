@@ -1,0 +1,7 @@
+#include "framework/facilities.hpp"
+
+namespace calvenor::shell {
+
+fw::facilities::StoreOptions store_options() { return {}; }
+
+}  // namespace calvenor::shell
