@@ -52,8 +52,6 @@ void cmd_list_files(fw::App&, const fw::Invocation& inv) {
   if (read_all(inv, text(a, "dirPath"))) unavailable(inv, "listing folders");
 }
 void cmd_get_system_fonts(fw::App&, const fw::Invocation& inv) { unavailable(inv, "the font list"); }
-void cmd_export_epub(fw::App&, const fw::Invocation& inv) { unavailable(inv, "EPUB export"); }
-void cmd_export_with_pandoc(fw::App&, const fw::Invocation& inv) { unavailable(inv, "pandoc export"); }
 void cmd_init_pty(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
   if (read_all(inv, u16(a, "rows"), u16(a, "cols"), opt_text(a, "shellPath"), opt_text(a, "cwd")))
