@@ -75,13 +75,10 @@ std::expected<std::uint16_t, std::string> Args::u16(std::string_view key) const 
   auto v = member(key);
   if (!v) return std::unexpected(v.error());
   const json& j = **v;
-  if (j.is_number_unsigned()) {
-    auto n = j.get<std::uint64_t>();
-    if (n > std::numeric_limits<std::uint16_t>::max()) return std::unexpected(error(key, out_of_range(j, "u16")));
-    return static_cast<std::uint16_t>(n);
-  }
-  if (j.is_number_integer()) return std::unexpected(error(key, out_of_range(j, "u16")));  // negative
-  return std::unexpected(error(key, describe_unexpected(j, "u16")));
+  if (!j.is_number_integer()) return std::unexpected(error(key, describe_unexpected(j, "u16")));
+  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 65535 : (j.get<std::int64_t>() < 0 || j.get<std::int64_t>() > 65535))
+    return std::unexpected(error(key, out_of_range(j, "u16")));
+  return static_cast<std::uint16_t>(j.get<std::int64_t>());
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> Args::bytes(std::string_view key) const {
@@ -92,8 +89,10 @@ std::expected<std::vector<std::uint8_t>, std::string> Args::bytes(std::string_vi
   std::vector<std::uint8_t> out;
   out.reserve(j.size());
   for (const json& e : j) {
-    if (e.is_number_unsigned() && e.get<std::uint64_t>() <= 255) {
-      out.push_back(static_cast<std::uint8_t>(e.get<std::uint64_t>()));
+    bool in_range = e.is_number_unsigned() ? e.get<std::uint64_t>() <= 255
+                                           : e.is_number_integer() && e.get<std::int64_t>() >= 0 && e.get<std::int64_t>() <= 255;
+    if (in_range) {
+      out.push_back(static_cast<std::uint8_t>(e.get<std::int64_t>()));
     } else if (e.is_number_integer()) {
       return std::unexpected(error(key, out_of_range(e, "u8")));
     } else {

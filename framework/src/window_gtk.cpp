@@ -1,8 +1,10 @@
 #include "window_gtk.hpp"
 
 #include "framework/main_thread.hpp"
+#include "scope.hpp"
 #include "scripts.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
@@ -18,6 +20,30 @@ std::string json_string(std::string_view s) { return json(std::string(s)).dump()
 
 bool has_scheme(std::string_view uri, std::string_view scheme) {
   return uri.size() > scheme.size() && uri.substr(0, scheme.size()) == scheme && uri[scheme.size()] == ':';
+}
+
+// For the start-up benchmark: when each page has loaded, in ms of monotonic time.
+void trace_load(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
+  if (ev != WEBKIT_LOAD_FINISHED) return;
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  std::printf("fw-trace: loaded %s %s %.1f\n", self->label().c_str(), webkit_web_view_get_uri(view),
+              double(g_get_monotonic_time()) / 1000.0);
+  std::fflush(stdout);
+}
+
+// Files and folders dropped onto a page join the scope; the drop itself
+// never navigates (the navigation policy refuses file: URLs).
+void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer app) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return;
+  for (gchar** u = uris; *u; ++u) {
+    gchar_ptr path(g_filename_from_uri(*u, nullptr, nullptr));
+    if (!path) continue;
+    std::error_code ec;
+    bool dir = std::filesystem::is_directory(path.get(), ec);
+    grant_pick(*static_cast<App*>(app), path.get(), dir ? Pick::FolderRecursive : Pick::File);
+  }
+  g_strfreev(uris);
 }
 
 }  // namespace
@@ -97,6 +123,8 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
+  if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
 
   // Realise without mapping so the page runs while the window stays hidden.
   gtk_widget_realize(window_);
@@ -116,18 +144,14 @@ void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
   webkit_user_content_manager_add_script(ucm, relay);
   webkit_user_script_unref(relay);
 
-  std::string api = fmt::format("(function(){{const __fw_label={};const __fw_init={};{}\n}})();", json_string(cfg_.label),
-                                page_init_json(app_, cfg_.label), scripts::page_api);
+  std::string members;
+  for (const auto& extra : page_scripts(app_)) members += extra + ",\n";
+  std::string api = fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];{}\n}})();",
+                                json_string(cfg_.label), page_init_json(app_, cfg_.label), members, scripts::page_api);
   auto* page = webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(ucm, page);
   webkit_user_script_unref(page);
-  for (const auto& extra : page_scripts(app_)) {
-    auto* s = webkit_user_script_new(extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm, s);
-    webkit_user_script_unref(s);
-  }
 }
 
 bool GtkWindowImpl::shows_own_origin() const {
@@ -139,8 +163,11 @@ bool GtkWindowImpl::shows_own_origin() const {
 gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                           gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
-  gchar_ptr raw(jsc_value_to_string(value));
-  std::string_view msg(raw.get());
+  // The message holds NUL separators: read it as bytes, not as a C string.
+  gbytes_ptr raw(jsc_value_to_string_as_bytes(value));
+  gsize raw_size = 0;
+  const char* raw_data = static_cast<const char*>(g_bytes_get_data(raw.get(), &raw_size));
+  std::string_view msg(raw_data ? raw_data : "", raw_size);
   // origin \0 kind \0 cmd \0 args
   auto take = [&msg]() {
     auto pos = msg.find('\0');

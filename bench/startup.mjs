@@ -1,0 +1,95 @@
+// Start-up and memory of the real program under Xvfb.
+//   node bench/startup.mjs [runs]       (inside a display and a session bus:
+//   dbus-run-session -- xvfb-run -a node bench/startup.mjs 15)
+// Prints the median time from process start to the main page's load, and the
+// resident memory of the program with all its web processes, with the main
+// window alone and with two more of the program's own windows open.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, programEnv, programPath, repoRoot, sleep, tempHome, waitFor } from '../tests/e2e/harness.mjs';
+
+const runs = Number(process.argv[2] ?? 11);
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+function startOnce() {
+  return new Promise((resolve, reject) => {
+    const home = tempHome('calvenor-bench-');
+    const t0 = performance.now();
+    const child = spawn(programPath, [], {
+      env: programEnv(home, { FW_TRACE_LOAD: '1', NO_AT_BRIDGE: '1' }),
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    let buf = '';
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('no load within 30 s'));
+    }, 30000);
+    child.stdout.on('data', (d) => {
+      buf += d;
+      if (/fw-trace: loaded main app:\/\/localhost\/index\.html/.test(buf)) {
+        const ms = performance.now() - t0;
+        clearTimeout(timer);
+        child.kill('SIGTERM');
+        child.once('exit', () => {
+          fs.rmSync(home, { recursive: true, force: true });
+          resolve(ms);
+        });
+      }
+    });
+  });
+}
+
+// Resident memory of a process and all its descendants (PSS, so shared pages count once).
+function treeMemoryKiB(rootPid) {
+  const children = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(pid));
+    } catch {
+      // gone
+    }
+  }
+  let total = 0;
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    try {
+      const roll = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      total += Number(/^Pss:\s+(\d+)/m.exec(roll)?.[1] ?? 0);
+    } catch {
+      // gone or not ours
+    }
+    stack.push(...(children.get(pid) ?? []));
+  }
+  return total;
+}
+
+const times = [];
+await startOnce(); // warm the file cache
+for (let i = 0; i < runs; i++) times.push(await startOnce());
+console.log(`start-up to main page loaded: median ${median(times).toFixed(0)} ms over ${runs} runs (min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)})`);
+
+// Memory: the driver's child is the launch wrapper, whose child is the program.
+const s = await launch();
+try {
+  await s.window('main');
+  await sleep(1500);
+  const pgrep = (name) => execFileSync('pgrep', ['-f', name], { encoding: 'utf8' }).trim().split('\n').map(Number);
+  const prog = pgrep(`^${programPath}`).find((p) => p);
+  const one = treeMemoryKiB(prog);
+  await s.invoke('open_settings_window', {});
+  await s.invoke('open_shortcut', {});
+  await waitFor(async () => (await s.hasWindow('settings')) && (await s.hasWindow('shortcut')), { message: 'two windows' });
+  await sleep(1500);
+  const three = treeMemoryKiB(prog);
+  console.log(`memory (PSS, program + web processes): main window ${(one / 1024).toFixed(0)} MB; main + settings + key list ${(three / 1024).toFixed(0)} MB`);
+} finally {
+  await s.quit();
+}

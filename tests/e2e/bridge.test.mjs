@@ -1,0 +1,130 @@
+// The command bridge and the event channel, through the real program.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, sleep, waitFor } from './harness.mjs';
+
+let s;
+before(async () => {
+  s = await launch();
+  await s.window('main');
+});
+after(async () => s && (await s.quit()));
+
+test('names and arguments are answered with the exact texts', async () => {
+  const cases = [
+    ['read_files', {}, 'Command read_files not found'],
+    ['Read_File', {}, 'Command Read_File not found'],
+    ['read_file', {}, 'invalid args `path` for command `read_file`: command read_file missing required key path'],
+    ['write_file', {}, 'invalid args `path` for command `write_file`: command write_file missing required key path'],
+    ['resize_pty', { rows: 65536, cols: 80 }, 'invalid args `rows` for command `resize_pty`: invalid value: integer `65536`, expected u16'],
+    ['resize_pty', { rows: -1, cols: 80 }, 'invalid args `rows` for command `resize_pty`: invalid value: integer `-1`, expected u16'],
+    ['set_simple_fullscreen', { enable: 'true' }, 'invalid args `enable` for command `set_simple_fullscreen`: invalid type: string "true", expected a boolean'],
+  ];
+  for (const [cmd, args, expected] of cases) {
+    const r = await s.invoke(cmd, args);
+    assert.deepEqual(r, { ok: false, error: expected }, cmd);
+  }
+  const bytes = await s.run(() => window.__HOST__.invoke('read_file', new Uint8Array([1, 2])).catch((e) => e));
+  assert.equal(bytes, 'invalid args `path` for command `read_file`: command read_file expected a value for key path but the IPC call used a bytes payload');
+});
+
+test('extra members are ignored and optional text takes null', async () => {
+  assert.deepEqual(await s.invoke('get_mac_file_event', { x: 1 }), { ok: true, value: null });
+  const r = await s.invoke('open_silly_tavern', { stPathSetting: null });
+  assert.ok(!String(r.error ?? '').startsWith('invalid args'), r.error);
+});
+
+test('a thousand concurrent calls from two windows are each answered once', async () => {
+  await s.invoke('open_shortcut', {});
+  await s.window('shortcut');
+  const fire = () =>
+    s.run(async () => {
+      const calls = [];
+      for (let i = 0; i < 500; i++) calls.push(window.__HOST__.invoke(i % 2 ? 'get_mac_file_event' : 'read_file', {}).then(() => 'ok', (e) => e));
+      const answers = await Promise.all(calls);
+      return answers.length;
+    });
+  const inShortcut = fire();
+  await s.window('main');
+  const inMain = fire();
+  assert.deepEqual(await Promise.all([inShortcut, inMain]), [500, 500]);
+  await s.invoke('open_shortcut', {});
+  await waitFor(async () => !(await s.hasWindow('shortcut')), { message: 'key list closed' });
+  await s.window('main');
+});
+
+test('a slow task does not hold the main thread', async () => {
+  // A pandoc stand-in that takes two seconds makes a long-running task.
+  const dir = fs.mkdtempSync(path.join(s.home, 'slow-'));
+  const fake = path.join(dir, 'pandoc');
+  fs.writeFileSync(fake, '#!/bin/sh\nsleep 2\nexit 1\n', { mode: 0o755 });
+  const r = await s.run(async (fake, out) => {
+    const t0 = performance.now();
+    let slowDone = 0;
+    const slow = window.__HOST__
+      .invoke('export_with_pandoc', { sourceContent: 'x', outputPath: out, format: 'html', isVertical: false, pandocPathSetting: fake, metadata: {} })
+      .catch(() => null)
+      .then(() => (slowDone = performance.now() - t0));
+    await new Promise((r) => setTimeout(r, 200));
+    const t1 = performance.now();
+    await window.__HOST__.invoke('get_initial_file', {});
+    const quick = performance.now() - t1;
+    await slow;
+    return { quick, slowDone };
+  }, fake, path.join(dir, 'out.html'));
+  assert.ok(r.slowDone >= 1900, `the slow task took ${r.slowDone} ms`);
+  assert.ok(r.quick < 500, `a main-thread command took ${r.quick} ms while a task ran`);
+});
+
+test('an event reaches every open window, the sender included, and not a window opened later', async () => {
+  await s.invoke('open_shortcut', {});
+  const record = () => s.run(() => {
+    window.__got = [];
+    return window.__HOST__.listen('test-ping', (e) => window.__got.push(e.payload)).then(() => true);
+  });
+  await s.window('shortcut');
+  await record();
+  await s.window('main');
+  await record();
+  await s.run(() => window.__HOST__.emit('test-ping', { n: 1, text: '日本語' }));
+  await s.waitForPage(() => window.__got.length === 1, { message: 'main got the event' });
+  await s.window('shortcut');
+  await s.waitForPage(() => window.__got.length === 1, { message: 'key list got the event' });
+  assert.deepEqual(await s.run(() => window.__got), [{ n: 1, text: '日本語' }]);
+  await s.window('main');
+  await s.invoke('open_settings_window', {});
+  await s.window('settings');
+  await record();
+  await sleep(300);
+  assert.deepEqual(await s.run(() => window.__got), []);
+  const bad = await s.run(() => window.__HOST__.emit('bad name!', null).then(() => 'ok', (e) => e));
+  assert.match(bad, /Event name must include only alphanumeric characters/);
+  await s.invoke('open_settings_window', {});
+  await s.window('shortcut');
+  await s.invoke('open_shortcut', {});
+  await s.window('main');
+});
+
+test('window toggles: twice closes, three times opens, racing calls make one window', async () => {
+  for (let i = 1; i <= 3; i++) {
+    await s.invoke('open_settings_window', {});
+    await waitFor(async () => (await s.hasWindow('settings')) === (i % 2 === 1), { message: `settings after call ${i}` });
+  }
+  await s.window('main');
+  await s.invoke('open_settings_window', {});
+  await waitFor(async () => !(await s.hasWindow('settings')), { message: 'settings closed' });
+  await s.window('main');
+  // Five racing calls: open, close, open, close, open.
+  await s.run(() => Promise.all([1, 2, 3, 4, 5].map(() => window.__HOST__.invoke('open_export_window', {}))));
+  await sleep(500);
+  const labels = [];
+  for (const h of await s.driver.getAllWindowHandles()) {
+    await s.driver.switchTo().window(h);
+    labels.push(await s.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null'));
+  }
+  assert.equal(labels.filter((l) => l === 'export').length, 1, labels.join(','));
+  await s.window('main');
+  await s.invoke('open_export_window', {});
+});

@@ -1,0 +1,185 @@
+// The command table and its argument errors, through the real dispatcher.
+#include "shell/dispatcher.hpp"
+#include "shell/states.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using fw::json;
+using namespace calvenor::shell;
+
+struct Answer {
+  bool ok = false;
+  std::string text;
+};
+
+// Collects the answer of one invocation, from whichever thread gives it.
+class Probe {
+ public:
+  fw::Invocation make(std::string name, json args, std::string label = "main") {
+    return fw::Invocation(std::move(name), std::move(args), std::move(label), [this](bool ok, std::string text) {
+      std::lock_guard g(m_);
+      answers_.push_back({ok, std::move(text)});
+      cv_.notify_all();
+    });
+  }
+  Answer wait() {
+    std::unique_lock l(m_);
+    EXPECT_TRUE(cv_.wait_for(l, std::chrono::seconds(10), [this] { return !answers_.empty(); }));
+    return answers_.empty() ? Answer{} : answers_.front();
+  }
+  size_t count() {
+    std::lock_guard g(m_);
+    return answers_.size();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Answer> answers_;
+};
+
+std::unique_ptr<fw::App> make_app() {
+  fw::Builder b;
+  b.manage<MacFileBuffer>()
+      .manage<InitialFile>()
+      .manage<SecondInstanceFile>()
+      .manage<TerminalState>()
+      .manage<OpenCodeProcess>()
+      .manage<SillyTavernProcess>()
+      .invoke_handler(dispatch_command);
+  char arg0[] = "calvenor2";
+  char* argv[] = {arg0, nullptr};
+  auto app = b.build(fw::Context{}, 1, argv);
+  EXPECT_TRUE(app.has_value());
+  return std::move(*app);
+}
+
+TEST(CommandTable, HasTwentyEightNamesNineOnTheMainThread) {
+  auto table = command_table();
+  ASSERT_EQ(table.size(), 28u);
+  std::set<std::string_view> main;
+  for (auto& c : table)
+    if (c.main_thread) main.insert(c.name);
+  EXPECT_EQ(main, (std::set<std::string_view>{"get_initial_file", "get_second_instance_file", "get_mac_file_event",
+                                               "set_simple_fullscreen", "open_in_browser", "toggle_devtools",
+                                               "init_pty", "write_pty", "resize_pty"}));
+}
+
+TEST(Dispatcher, NamesMatchWholeAndCaseSensitive) {
+  auto app = make_app();
+  for (const char* name : {"read_files", "Read_File", "read_file ", " read_file", "", "plugin:fs|read_file"}) {
+    Probe p;
+    EXPECT_FALSE(dispatch_command(*app, p.make(name, json::object()))) << name;
+    EXPECT_EQ(p.count(), 0u) << "the framework answers not-found, not the dispatcher";
+  }
+}
+
+struct ArgCase {
+  const char* command;
+  json args;
+  std::string expected;
+};
+
+class ArgumentErrors : public ::testing::TestWithParam<ArgCase> {};
+
+TEST_P(ArgumentErrors, AnswerTheFirstFailingArgumentWithItsReason) {
+  auto app = make_app();
+  Probe p;
+  const auto& c = GetParam();
+  ASSERT_TRUE(dispatch_command(*app, p.make(c.command, c.args)));
+  auto a = p.wait();
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArgumentErrors,
+    ::testing::Values(
+        ArgCase{"read_file", json::object(),
+                "invalid args `path` for command `read_file`: command read_file missing required key path"},
+        ArgCase{"write_file", json::object(),
+                "invalid args `path` for command `write_file`: command write_file missing required key path"},
+        ArgCase{"write_file", {{"path", "/tmp/x"}, {"encoding", "UTF-8"}},
+                "invalid args `content` for command `write_file`: command write_file missing required key content"},
+        ArgCase{"read_file", {{"path", 5}},
+                "invalid args `path` for command `read_file`: invalid type: integer `5`, expected a string"},
+        ArgCase{"read_file", {{"path", nullptr}},
+                "invalid args `path` for command `read_file`: invalid type: null, expected a string"},
+        ArgCase{"resize_pty", {{"rows", 65536}, {"cols", 80}},
+                "invalid args `rows` for command `resize_pty`: invalid value: integer `65536`, expected u16"},
+        ArgCase{"resize_pty", {{"rows", -1}, {"cols", 80}},
+                "invalid args `rows` for command `resize_pty`: invalid value: integer `-1`, expected u16"},
+        ArgCase{"resize_pty", {{"rows", 24}, {"cols", 1.5}},
+                "invalid args `cols` for command `resize_pty`: invalid type: floating point `1.5`, expected u16"},
+        ArgCase{"set_simple_fullscreen", {{"enable", "true"}},
+                "invalid args `enable` for command `set_simple_fullscreen`: invalid type: string \"true\", expected a "
+                "boolean"},
+        ArgCase{"force_save_file", {{"path", "/tmp/x"}, {"content", {1, 256}}},
+                "invalid args `content` for command `force_save_file`: invalid value: integer `256`, expected u8"},
+        ArgCase{"force_save_file", {{"path", "/tmp/x"}, {"content", "abc"}},
+                "invalid args `content` for command `force_save_file`: invalid type: string \"abc\", expected a "
+                "sequence"},
+        ArgCase{"export_epub", {{"path", "/tmp/b.epub"}, {"title", "t"}},
+                "invalid args `author` for command `export_epub`: command export_epub missing required key author"},
+        ArgCase{"export_epub",
+                {{"path", "/tmp/b.epub"}, {"title", "t"}, {"author", "a"}, {"coverPath", 3}, {"sections", json::array()}},
+                "invalid args `coverPath` for command `export_epub`: invalid type: integer `3`, expected a string"},
+        ArgCase{"read_file", json::binary({1, 2, 3}),
+                "invalid args `path` for command `read_file`: command read_file expected a value for key path but the "
+                "IPC call used a bytes payload"}));
+
+TEST(Dispatcher, OptionalTextTakesNullOrAbsence) {
+  auto app = make_app();
+  for (json args : {json::object(), json{{"stPathSetting", nullptr}}}) {
+    Probe p;
+    ASSERT_TRUE(dispatch_command(*app, p.make("open_silly_tavern", args)));
+    auto a = p.wait();
+    EXPECT_EQ(a.text.find("invalid args"), std::string::npos) << a.text;
+  }
+}
+
+TEST(Dispatcher, HandOffSlotsGiveTheirPathOnce) {
+  auto app = make_app();
+  **app->state<InitialFile>().path.lock() = "/home/u/novel.txt";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 2; ++i) {
+    Probe p;
+    ASSERT_TRUE(dispatch_command(*app, p.make("get_initial_file", {{"extra", 1}})));
+    auto a = p.wait();
+    EXPECT_TRUE(a.ok);
+    seen.push_back(a.text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"\"/home/u/novel.txt\"", "null"}));
+}
+
+TEST(Dispatcher, BrokenStateLockIsFatalToTheCommand) {
+  auto app = make_app();
+  app->state<SecondInstanceFile>().path.break_lock();
+  Probe p;
+  ASSERT_TRUE(dispatch_command(*app, p.make("get_second_instance_file", json::object())));
+  auto a = p.wait();
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text, kBrokenLock);
+}
+
+TEST(Dispatcher, ManyTasksAreEachAnsweredOnce) {
+  auto app = make_app();
+  constexpr int n = 1000;
+  std::vector<std::unique_ptr<Probe>> probes;
+  for (int i = 0; i < n; ++i) {
+    probes.push_back(std::make_unique<Probe>());
+    dispatch_command(*app, probes.back()->make("read_file", json::object()));
+  }
+  for (auto& p : probes) p->wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (auto& p : probes) EXPECT_EQ(p->count(), 1u);
+}
+
+}  // namespace
