@@ -30,27 +30,6 @@ auto u16(const fw::Args& a, const char* key) {
 
 }  // namespace
 
-void cmd_read_file(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (read_all(inv, text(a, "path"))) unavailable(inv, "reading documents");
-}
-void cmd_write_file(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (read_all(inv, text(a, "path"), text(a, "content"), text(a, "encoding"))) unavailable(inv, "saving documents");
-}
-void cmd_force_save_file(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (read_all(inv, text(a, "path"), [&a] { auto r = a.bytes("content"); return r ? std::string() : r.error(); }))
-    unavailable(inv, "saving files");
-}
-void cmd_read_binary_file(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (read_all(inv, text(a, "path"))) unavailable(inv, "reading files");
-}
-void cmd_list_files(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (read_all(inv, text(a, "dirPath"))) unavailable(inv, "listing folders");
-}
 void cmd_get_system_fonts(fw::App&, const fw::Invocation& inv) { unavailable(inv, "the font list"); }
 void cmd_init_pty(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
