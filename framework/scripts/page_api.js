@@ -1,5 +1,6 @@
 // Main world: the global page API object. Wrapped by the native side in a
-// function that defines __fw_label (the window's label) and __fw_init.
+// function that defines __fw_label (the window's label), __fw_init and
+// __fw_members (functions that add the facilities' page members).
 if (!window.__HOST__) {
   const pending = new Map();
   let nextId = 1;
@@ -112,5 +113,7 @@ if (!window.__HOST__) {
     convertFileSrc: (path, protocol = 'asset') => `${protocol}://localhost/${encodeURIComponent(path)}`,
     __event: deliver,
   };
+  // The facilities' page members, added before the object is frozen.
+  for (const add of __fw_members) add(api);
   Object.defineProperty(window, '__HOST__', { value: Object.freeze(api), writable: false, configurable: false });
 }

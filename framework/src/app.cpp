@@ -130,7 +130,7 @@ std::vector<WindowPtr> App::windows() const {
 std::expected<WindowPtr, std::string> App::create_window(WindowConfig cfg) {
   if (cfg.label.empty()) return std::unexpected("a window needs a label");
   if (window(cfg.label)) return std::unexpected(fmt::format("a window with label `{}` already exists", cfg.label));
-  for (auto& f : impl_->facilities) (void)f;  // geometry restore is a window-event listener's job
+  for (auto& hook : impl_->window_config_hooks) hook(cfg);
   auto w = std::make_shared<GtkWindowImpl>(*this, std::move(cfg));
   WebKitWebView* related = nullptr;
   if (w->own_page()) {

@@ -16,6 +16,9 @@ namespace fw {
 
 class GtkWindowImpl;
 
+struct Scopes;  // scope.hpp
+std::shared_ptr<Scopes> make_scopes();
+
 // A facility operation: "plugin:{facility}|{op}" from a page.
 using FacilityOp = std::function<void(App&, Window&, Invocation)>;
 
@@ -36,6 +39,9 @@ struct App::Impl {
   std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows;
   std::unique_ptr<WorkerPool> workers;
   std::map<std::string, FacilityOp> facility_ops;
+  std::shared_ptr<Scopes> scopes = make_scopes();  // paths picked or dropped this run
+  // Run on each new window's config before it is built (saved geometry).
+  std::vector<std::function<void(WindowConfig&)>> window_config_hooks;
   bool started = false;
   bool exiting = false;
   bool exit_handlers_ran = false;

@@ -18,7 +18,8 @@ std::string describe_unexpected(const json& found, std::string_view expected) {
     case json::value_t::number_unsigned: what = fmt::format("integer `{}`", found.get<std::uint64_t>()); break;
     case json::value_t::number_float: what = fmt::format("floating point `{}`", found.dump()); break;
     case json::value_t::string: what = fmt::format("string {}", found.dump()); break;
-    case json::value_t::array: what = "sequence"; break;
+    case json::value_t::array:
+    case json::value_t::binary: what = "sequence"; break;
     case json::value_t::object: what = "map"; break;
     default: what = "value"; break;
   }
@@ -40,7 +41,7 @@ const json* Args::find(std::string_view key) const {
 }
 
 std::expected<const json*, std::string> Args::member(std::string_view key) const {
-  if (args_.is_binary())
+  if (args_.is_binary() && !(args_.get_binary().has_subtype() && args_.get_binary().subtype() == kByteArraySubtype))
     return std::unexpected(invalid_args(
         name_, key,
         fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", name_, key)));
@@ -57,7 +58,10 @@ std::expected<std::string, std::string> Args::text(std::string_view key) const {
 }
 
 std::expected<std::optional<std::string>, std::string> Args::optional_text(std::string_view key) const {
-  if (args_.is_binary()) return std::unexpected(member(key).error());
+  if (args_.is_binary()) {
+    auto m = member(key);
+    if (!m) return std::unexpected(m.error());
+  }
   const json* v = find(key);
   if (!v || v->is_null()) return std::optional<std::string>{};
   if (!v->is_string()) return std::unexpected(error(key, describe_unexpected(*v, "a string")));
@@ -85,6 +89,7 @@ std::expected<std::vector<std::uint8_t>, std::string> Args::bytes(std::string_vi
   auto v = member(key);
   if (!v) return std::unexpected(v.error());
   const json& j = **v;
+  if (j.is_binary()) return std::vector<std::uint8_t>(j.get_binary().begin(), j.get_binary().end());
   if (!j.is_array()) return std::unexpected(error(key, describe_unexpected(j, "a sequence")));
   std::vector<std::uint8_t> out;
   out.reserve(j.size());
@@ -102,10 +107,32 @@ std::expected<std::vector<std::uint8_t>, std::string> Args::bytes(std::string_vi
   return out;
 }
 
+namespace {
+// Byte arrays were packed by the payload parser; callers of `any` see plain JSON.
+json unpack(const json& j) {
+  if (j.is_binary()) {
+    json a = json::array();
+    for (auto b : j.get_binary()) a.push_back(unsigned(b));
+    return a;
+  }
+  if (j.is_array()) {
+    json a = json::array();
+    for (const auto& e : j) a.push_back(unpack(e));
+    return a;
+  }
+  if (j.is_object()) {
+    json o = json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) o[it.key()] = unpack(*it);
+    return o;
+  }
+  return j;
+}
+}  // namespace
+
 std::expected<json, std::string> Args::any(std::string_view key) const {
   auto v = member(key);
   if (!v) return std::unexpected(v.error());
-  return **v;
+  return unpack(**v);
 }
 
 }  // namespace fw

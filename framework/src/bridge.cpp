@@ -1,6 +1,7 @@
 // Routing of page messages: facility operations and the application's commands.
 #include "app_impl.hpp"
 #include "framework/acl.hpp"
+#include "json_payload.hpp"
 #include "window_gtk.hpp"
 
 #include <fmt/format.h>
@@ -14,18 +15,20 @@ json parse_payload(std::string_view body, bool& ok) {
   if (body.empty()) return json::object();
   char kind = body.front();
   body.remove_prefix(1);
-  json parsed = json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) {
+  auto parsed = parse_payload_json(body);
+  if (!parsed) {
     ok = false;
     return {};
   }
   if (kind == 'b') {
+    // A raw byte payload instead of an argument object.
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(parsed.size());
-    for (const auto& v : parsed) bytes.push_back(v.is_number_unsigned() ? std::uint8_t(v.get<unsigned>()) : 0);
+    if (parsed->is_binary()) bytes.assign(parsed->get_binary().begin(), parsed->get_binary().end());
+    if (parsed->is_array())
+      for (const auto& v : *parsed) bytes.push_back(v.is_number_integer() ? std::uint8_t(v.get<int>()) : 0);
     return json::binary(std::move(bytes));
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 }  // namespace

@@ -1,13 +1,171 @@
-// The local-file scheme. Filled in with the file scope.
+// The local-file scheme: files from disk for the app's own pages, under the
+// patterns of the page security settings plus what was picked this run.
 #include "app_impl.hpp"
+#include "asset_path.hpp"
+#include "byte_ranges.hpp"
+#include "framework/acl.hpp"
 #include "scheme.hpp"
 #include "scheme_response.hpp"
+#include "scope.hpp"
+#include "window_gtk.hpp"
+
+#include <fcntl.h>
+#include <gio/gunixinputstream.h>
+#include <libsoup/soup.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fmt/format.h>
 
 namespace fw {
 namespace {
-void on_request(WebKitURISchemeRequest* request, gpointer) {
-  finish(request, 403, "Forbidden", "text/plain", "forbidden", {});
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr const char* kPageOrigin = "app://localhost";
+
+Headers cors_headers() {
+  return {{"Access-Control-Allow-Origin", kPageOrigin},
+          {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges, Access-Control-Allow-Origin"},
+          {"Accept-Ranges", "bytes"}};
 }
+
+void answer(WebKitURISchemeRequest* request, int status, std::string body = {}, std::string type = "text/plain",
+            Headers extra = {}) {
+  Headers h = cors_headers();
+  h.insert(h.end(), extra.begin(), extra.end());
+  finish(request, status, soup_status_get_phrase(guint(status)), type, std::move(body), h);
+}
+
+bool from_own_page(App& app, WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  for (auto& [label, w] : app.impl().windows)
+    if (w->web_view() == view) return w->own_page() && w->shows_own_origin();
+  return false;
+}
+
+bool admitted(App& app, const std::string& path) {
+  if (path.empty() || path.front() != '/') return false;
+  const auto& perms = app.context().permissions;
+  if (perms) {
+    for (const auto& p : perms->security.asset_deny)
+      if (path_glob_match(p, path)) return false;
+    for (const auto& p : perms->security.asset_allow)
+      if (path_glob_match(p, path)) return true;
+  }
+  return scopes(app).asset.admits(path);
+}
+
+std::string content_type(const std::string& path) {
+  gchar_ptr guessed(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
+  gchar_ptr mime(guessed ? g_content_type_get_mime_type(guessed.get()) : nullptr);
+  return mime ? mime.get() : "application/octet-stream";
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+std::expected<std::string, int> read_range(int fd, const ByteRange& r) {
+  std::string out(r.size(), '\0');
+  std::uint64_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd, out.data() + done, out.size() - done, off_t(r.start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::unexpected(500);
+    done += std::uint64_t(n);
+  }
+  return out;
+}
+
+// The whole file, streamed from the descriptor.
+void answer_file(WebKitURISchemeRequest* request, Fd& fd, std::uint64_t size, const std::string& type) {
+  auto stream = adopt(g_unix_input_stream_new(fd.release(), TRUE));
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), gint64(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(h, "Content-Type", type.c_str());
+  for (const auto& [k, v] : cors_headers()) soup_message_headers_replace(h, k.c_str(), v.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), h);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void answer_ranges(WebKitURISchemeRequest* request, int fd, std::uint64_t size, const std::string& type,
+                   const std::vector<ByteRange>& ranges) {
+  if (ranges.empty()) {
+    answer(request, 416, {}, "text/plain", {{"Content-Range", fmt::format("bytes */{}", size)}});
+    return;
+  }
+  if (ranges.size() == 1) {
+    auto body = read_range(fd, ranges[0]);
+    if (!body) return answer(request, body.error());
+    answer(request, 206, std::move(*body), type,
+           {{"Content-Range", fmt::format("bytes {}-{}/{}", ranges[0].start, ranges[0].end, size)}});
+    return;
+  }
+  std::unique_ptr<SoupMultipart, decltype(&soup_multipart_free)> parts(soup_multipart_new("multipart/byteranges"),
+                                                                       &soup_multipart_free);
+  for (const auto& r : ranges) {
+    auto body = read_range(fd, r);
+    if (!body) return answer(request, body.error());
+    std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> ph(
+        soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART), &soup_message_headers_unref);
+    soup_message_headers_replace(ph.get(), "Content-Type", type.c_str());
+    soup_message_headers_set_content_range(ph.get(), goffset(r.start), goffset(r.end), goffset(size));
+    gbytes_ptr bytes(g_bytes_new(body->data(), body->size()));
+    soup_multipart_append_part(parts.get(), ph.get(), bytes.get());
+  }
+  std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> mh(
+      soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE), &soup_message_headers_unref);
+  GBytes* raw = nullptr;
+  soup_multipart_to_message(parts.get(), mh.get(), &raw);
+  gbytes_ptr body(raw);
+  const char* multipart_type = soup_message_headers_get_one(mh.get(), "Content-Type");
+  gsize len = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &len));
+  answer(request, 206, std::string(data, len), multipart_type ? multipart_type : "multipart/byteranges");
+}
+
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (!from_own_page(app, request)) {
+    finish(request, 403, "Forbidden", "text/plain", {}, {});
+    return;
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::string_view(method) == "OPTIONS") {
+    answer(request, 204, {}, "text/plain",
+           {{"Access-Control-Allow-Methods", "GET, HEAD"}, {"Access-Control-Allow-Headers", "Range"}});
+    return;
+  }
+  auto path = asset_file_path(webkit_uri_scheme_request_get_path(request));
+  if (!path) return answer(request, path.error());
+  if (!admitted(app, *path)) return answer(request, 403);
+
+  Fd fd{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
+  if (fd.fd < 0) {
+    int e = errno;
+    return answer(request, e == ENOENT || e == ENOTDIR ? 404 : e == EACCES || e == EPERM ? 403 : 500);
+  }
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) return answer(request, 500);
+  if (!S_ISREG(st.st_mode)) return answer(request, 404);
+  auto size = std::uint64_t(st.st_size);
+  std::string type = content_type(*path);
+
+  SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* range = req_headers ? soup_message_headers_get_one(req_headers, "Range") : nullptr;
+  auto ranges = size > 0 && range ? requested_ranges(range, size) : std::nullopt;
+  if (ranges) return answer_ranges(request, fd.fd, size, type, *ranges);
+  answer_file(request, fd, size, type);
+}
+
 }  // namespace
 
 void register_file_scheme(App& app, WebKitWebContext* ctx) {

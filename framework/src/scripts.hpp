@@ -15,7 +15,8 @@ extern const std::string_view page_api;
 // JSON object of values every page receives at start (label aside).
 std::string page_init_json(App& app, const std::string& label);
 
-// Facility page members injected after the page API, in order.
+// The facilities' page members: JS functions `(host) => {...}` that the
+// page API runs on itself, in order, before it is frozen.
 std::vector<std::string> page_scripts(App& app);
 
 }  // namespace fw

@@ -93,10 +93,15 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     webkit_user_content_manager_register_script_message_handler_with_reply(ucm_.get(), kHandler, kBridgeWorld);
     g_signal_connect(ucm_.get(), "script-message-with-reply-received::fw", G_CALLBACK(on_script_message), this);
     install_scripts(ucm_.get());
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
-                                         "user-content-manager", ucm_.get(), "related-view", related,
-                                         "is-controlled-by-automation", impl.ctx.allow_automation, "settings",
-                                         settings, nullptr));
+    // A related view shares the first view's web process (and its context and
+    // automation flag, which must not be passed again).
+    if (related)
+      view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm_.get(), "related-view",
+                                           related, "settings", settings, nullptr));
+    else
+      view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
+                                           "user-content-manager", ucm_.get(), "is-controlled-by-automation",
+                                           impl.ctx.allow_automation, "settings", settings, nullptr));
   } else {
     // A foreign server's page: its own process, no bridge, no page schemes.
     auto foreign = adopt(webkit_web_context_new());

@@ -14,6 +14,9 @@ export const programPath = process.env.CALVENOR_BIN ?? path.join(repoRoot, 'buil
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+export const withTimeout = (promise, ms, what = 'operation') =>
+  Promise.race([promise, sleep(ms).then(() => Promise.reject(new Error(`${what} timed out after ${ms} ms`)))]);
+
 export function tempHome(prefix = 'calvenor-e2e-') {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   fs.mkdirSync(path.join(home, '.config'), { recursive: true });
@@ -115,8 +118,8 @@ export class Session {
         const handles = await this.driver.getAllWindowHandles();
         for (const h of handles) {
           try {
-            await this.driver.switchTo().window(h);
-            const l = await this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null');
+            await withTimeout(this.driver.switchTo().window(h), 3000);
+            const l = await withTimeout(this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null'), 3000);
             if (l === label) return h;
           } catch {
             // a window that is closing
@@ -165,9 +168,23 @@ export class Session {
     return waitFor(() => this.run(fn, ...args), opts);
   }
 
+  /** Ends the program as its own quit does, then the driver. */
   async quit() {
+    const ended = () => fs.existsSync(this.statusFile) && fs.readFileSync(this.statusFile, 'utf8').trim() !== '';
+    if (!ended()) {
+      try {
+        const handles = await withTimeout(this.driver.getAllWindowHandles(), 3000);
+        if (handles.length) {
+          await withTimeout(this.driver.switchTo().window(handles[0]), 3000);
+          await withTimeout(this.driver.executeScript("window.__HOST__ && window.__HOST__.invoke('force_close_app', {})"), 3000);
+        }
+        await waitFor(ended, { timeout: 10000, message: 'program exit' });
+      } catch {
+        // fall through: the driver ends the program when its session ends
+      }
+    }
     try {
-      await this.driver.quit();
+      await withTimeout(this.driver.quit(), 5000);
     } catch {
       // the program may be gone already
     }

@@ -15,7 +15,13 @@ IFS='
 '
 set -f
 # shellcheck disable=SC2086
-CALVENOR_AUTOMATION=1 "$bin" $filtered >>"$log" 2>&1
-rc=$?
+CALVENOR_AUTOMATION=1 "$bin" $filtered >>"$log" 2>&1 &
+child=$!
+# The driver stops this script when its session ends: pass that on.
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+rc=0
+wait "$child" || rc=$?
+# `wait` returns early when a trapped signal arrives; wait for the real end.
+while kill -0 "$child" 2>/dev/null; do wait "$child" || rc=$?; done
 echo "$rc" >"$status"
 exit "$rc"

@@ -11,6 +11,9 @@
 
 namespace fw {
 
+// Subtype of the binary values that stand for long JSON arrays of byte values.
+inline constexpr std::uint8_t kByteArraySubtype = 0x62;
+
 // "invalid args `{key}` for command `{name}`: {reason}"
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
 

@@ -4,8 +4,10 @@
 // members; on_exit runs when the application exits.
 #include "framework/app.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,13 +26,19 @@ struct WindowStateOptions {
 };
 Facility window_state(WindowStateOptions opts = {});
 
-// Key-value store files in the app's config folder.
+// Key-value store files in the app's config folder. Every window shares one
+// record per file; a change is written 100 ms after the last one, on save and
+// at exit.
 struct StoreOptions {
-  // Keys kept out of every store file (secrets); `secret_get/set` hold them.
+  // In `secret_file` (a bare store name), the `secret_keys` never reach the
+  // file: `secret_get/set/delete` hold them. A failing secret_set keeps the
+  // value in memory for the run.
+  std::string secret_file;
   std::set<std::string> secret_keys;
   std::function<std::optional<std::string>(const std::string& key)> secret_get;
   std::function<bool(const std::string& key, const std::string& value)> secret_set;
-  std::function<void(const std::string& key)> secret_delete;
+  std::function<bool(const std::string& key)> secret_delete;
+  std::chrono::milliseconds autosave_delay{100};
 };
 Facility store(StoreOptions opts = {});
 

@@ -2,6 +2,8 @@
 
 #include "shell/automation.hpp"
 
+#include "framework/acl.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -13,6 +15,9 @@ namespace calvenor {
 std::span<const fw::EmbeddedFile> embedded_pages();
 namespace manifest {
 extern const std::string_view app;
+extern const std::string_view page_facilities;
+extern const std::string_view main_window_extras;
+extern const std::string_view security;
 }
 }  // namespace calvenor
 
@@ -40,6 +45,24 @@ fw::WindowConfig window_from(const json& w) {
   return c;
 }
 
+// The two permission lists and the page security settings, compiled in.
+std::shared_ptr<const fw::Permissions> load_permissions() {
+  std::vector<fw::PermissionSet> sets;
+  for (std::string_view text : {manifest::page_facilities, manifest::main_window_extras}) {
+    auto set = fw::parse_permission_set(text);
+    if (!set) throw std::runtime_error(set.error());
+    sets.push_back(std::move(*set));
+  }
+  // Test hooks exist only when the program is driven by the tests.
+  if (automation_enabled()) sets.push_back({"automation-hooks", {"main"}, {}, {"test:allow-open-foreign-window"}});
+  auto table = fw::build_permissions(sets);
+  if (!table) throw std::runtime_error(table.error());
+  auto security = fw::parse_page_security(manifest::security);
+  if (!security) throw std::runtime_error(security.error());
+  table->security = std::move(*security);
+  return std::make_shared<const fw::Permissions>(std::move(*table));
+}
+
 }  // namespace
 
 fw::Context make_context() {
@@ -61,6 +84,7 @@ fw::Context make_context() {
   for (const json& a : cli.at("args"))
     ctx.cli.args.push_back({a.at("name"), a.at("index"), a.at("takesValue"), a.at("required"), a.at("description")});
   ctx.assets = fw::AssetTable(embedded_pages());
+  ctx.permissions = load_permissions();
   ctx.resource_dir = resource_dir();
   ctx.allow_automation = automation_enabled();
   return ctx;

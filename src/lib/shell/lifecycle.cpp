@@ -1,21 +1,62 @@
 #include "shell/lifecycle.hpp"
 
+#include "shell/command_line.hpp"
 #include "shell/states.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 namespace calvenor::shell {
+namespace {
+
+// A broken slot lock means a holder failed mid-update: nothing sound follows.
+template <class Slot>
+void put(fw::App& app, std::string path) {
+  auto lock = app.state<Slot>().path.lock();
+  if (!lock) {
+    std::fprintf(stderr, "%s\n", lock.error().what.c_str());
+    std::abort();
+  }
+  **lock = std::move(path);
+}
+
+// Relative to the launch that named it, not to this process.
+std::string absolute_against(const std::string& path, const std::string& cwd) {
+  if (path.empty() || cwd.empty() || std::filesystem::path(path).is_absolute()) return path;
+  return (std::filesystem::path(cwd) / path).string();
+}
+
+}  // namespace
 
 std::expected<void, std::string> setup_app(fw::App& app) {
-  const auto& argv = app.argv();
-  if (argv.size() > 1) {
-    auto lock = app.state<InitialFile>().path.lock();
-    if (lock) **lock = argv[1];
-  }
+  auto matches = match_command_line(app.context().cli, app.argv());
+  if (!matches) return {};
+  auto it = matches->find("filePath");
+  if (it != matches->end() && it->is_string()) put<InitialFile>(app, it->get<std::string>());
   return {};
 }
 
-void on_second_instance(fw::App&, std::vector<std::string>, std::string) {}
+void on_second_instance(fw::App& app, std::vector<std::string> argv, std::string cwd) {
+  std::printf("Second instance opened with argv: %s\n", debug_list(argv).c_str());
+  std::fflush(stdout);
+  if (argv.size() >= 2) {
+    std::string path = absolute_against(argv[1], cwd);
+    put<SecondInstanceFile>(app, path);
+    app.emit("open-file-from-os", path);
+  }
+  if (auto main = app.window("main")) {
+    main->unminimize();
+    // A window its page has not shown yet stays hidden.
+    if (main->is_visible()) main->focus();
+  }
+}
 
-void on_main_close_requested(fw::App&, fw::Window&, const fw::WindowEvent&) {}
+void on_main_close_requested(fw::App& app, fw::Window& window, const fw::WindowEvent& ev) {
+  if (ev.kind != fw::WindowEventKind::CloseRequested || window.label() != "main") return;
+  if (ev.prevent_close) *ev.prevent_close = true;
+  app.emit(kAskBeforeCloseEvent, nullptr);
+}
 
 void on_server_window_destroyed(fw::App&, fw::Window&, const fw::WindowEvent&) {}
 

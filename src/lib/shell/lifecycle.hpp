@@ -4,6 +4,10 @@
 
 namespace calvenor::shell {
 
+// Sent to every window when the system asks the main window to close; the
+// main page answers it with its close procedure.
+inline constexpr const char* kAskBeforeCloseEvent = "main-window-close-requested";
+
 std::expected<void, std::string> setup_app(fw::App& app);
 void on_second_instance(fw::App& app, std::vector<std::string> argv, std::string cwd);
 void on_main_close_requested(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);

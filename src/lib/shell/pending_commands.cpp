@@ -30,7 +30,6 @@ auto u16(const fw::Args& a, const char* key) {
 
 }  // namespace
 
-void cmd_get_system_fonts(fw::App&, const fw::Invocation& inv) { unavailable(inv, "the font list"); }
 void cmd_init_pty(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
   if (read_all(inv, u16(a, "rows"), u16(a, "cols"), opt_text(a, "shellPath"), opt_text(a, "cwd")))

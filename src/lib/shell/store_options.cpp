@@ -1,7 +1,21 @@
+// The settings store keeps the API keys in the Secret Service, out of its file.
 #include "framework/facilities.hpp"
+#include "settings/api_keys.hpp"
+#include "settings/secret_store.hpp"
+
+#include <memory>
 
 namespace calvenor::shell {
 
-fw::facilities::StoreOptions store_options() { return {}; }
+fw::facilities::StoreOptions store_options() {
+  auto secrets = std::make_shared<settings::SecretStore>("com.Brannoch.calvenor2");
+  fw::facilities::StoreOptions opts;
+  opts.secret_file = std::string(settings::kSettingsStore);
+  for (auto key : settings::kApiKeys) opts.secret_keys.emplace(key);
+  opts.secret_get = [secrets](const std::string& key) { return secrets->lookup(key); };
+  opts.secret_set = [secrets](const std::string& key, const std::string& value) { return secrets->store(key, value); };
+  opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key); };
+  return opts;
+}
 
 }  // namespace calvenor::shell

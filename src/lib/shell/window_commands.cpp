@@ -19,6 +19,8 @@ void cmd_open_in_browser(fw::App&, const fw::Invocation& inv) {
   fw::Args args(inv);
   auto path = args.text("path");
   if (!path) return inv.reject(path.error());
+  // A text with a NUL would open a shorter path than the page named.
+  if (path->find('\0') != std::string::npos) return inv.resolve(nullptr);
   // A URL goes as it is; a file or folder as its file URI. Never through a shell.
   std::string uri = *path;
   fw::gchar_ptr scheme(g_uri_parse_scheme(path->c_str()));

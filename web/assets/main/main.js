@@ -1,6 +1,7 @@
+/* main page */
 import '../shared/frame.css';
 import './main.css';
-import { currentWindow } from '../shared/window.js';
+import { EditorApp } from './app.js';
 
-// The window is created hidden and shown once the page has started.
-currentWindow().show();
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => EditorApp.create(), { once: true });
+else EditorApp.create();

@@ -1,0 +1,91 @@
+// Main editor timings on the real program: open command to document shown
+// for a 20 MB novel, and key-to-paint typing latency in a 5 MB document.
+// Run: CALVENOR_BIN=build-editor/calvenor2 tests/e2e/run-one.sh bench/editor.mjs
+// (any runner giving it a display and a session bus will do).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launch, sleep } from '../tests/e2e/harness.mjs';
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+function novel(bytes) {
+  const para = [
+    '# 第{n}章　遠い灯',
+    '',
+    '　朝の光が窓から差し込んでいた。彼女は静かに本を閉じ、冷めかけた茶をひと口飲んだ。',
+    '「まだ、行かなくていいの？」と、背後から声がした。振り返ると、弟が戸口に立っていた。',
+    '　街はゆっくりと目を覚まし、遠くで路面電車の鐘が鳴った。――今日こそは、と彼女は思った。',
+    '',
+  ];
+  const out = [];
+  let size = 0;
+  for (let n = 1; size < bytes; n++) {
+    const chunk = para.join('\n').replace('{n}', String(n)) + '\n';
+    out.push(chunk);
+    size += Buffer.byteLength(chunk);
+  }
+  return out.join('');
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-bench-'));
+const big = path.join(dir, 'novel-20mb.txt');
+const mid = path.join(dir, 'novel-5mb.txt');
+fs.writeFileSync(big, novel(20 * 1024 * 1024));
+fs.writeFileSync(mid, novel(5 * 1024 * 1024));
+
+const s = await launch({ timeout: 120000 });
+try {
+  await s.window('main');
+  await s.waitForPage(() => !!window.__editorApp?.started, { timeout: 30000 });
+
+  const opens = [];
+  for (let i = 0; i < 5; i++) {
+    const ms = await s.run(async (p) => {
+      const a = window.__editorApp;
+      const t0 = performance.now();
+      const done = a.openOrSwitchTab(p);
+      await new Promise((resolve) => {
+        const tick = () => (a.activeTabPath === p ? requestAnimationFrame(() => setTimeout(resolve, 0)) : requestAnimationFrame(tick));
+        tick();
+      });
+      const t = performance.now() - t0;
+      await done;
+      await a.closeTab(p);
+      return t;
+    }, big);
+    opens.push(ms);
+  }
+
+  await s.run((p) => window.__editorApp.openOrSwitchTab(p), mid);
+  await s.run(() => {
+    const a = window.__editorApp;
+    a.editorView.dispatch({ selection: { anchor: Math.floor(a.editorView.state.doc.length / 2) }, scrollIntoView: true });
+    a.editorView.focus();
+    window.__lat = [];
+    document.addEventListener(
+      'keydown',
+      (e) => {
+        const t0 = e.timeStamp;
+        requestAnimationFrame(() => setTimeout(() => window.__lat.push(performance.now() - t0), 0));
+      },
+      true,
+    );
+  });
+  const content = await s.driver.findElement({ css: '.cm-content' });
+  for (let i = 0; i < 40; i++) {
+    await content.sendKeys('x');
+    await sleep(120);
+  }
+  await sleep(300);
+  const lat = (await s.run(() => window.__lat)).slice(5);
+
+  console.log(`open 20 MB novel -> shown: median ${median(opens).toFixed(0)} ms (runs: ${opens.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`typing latency in 5 MB document, key -> paint: median ${median(lat).toFixed(1)} ms, max ${Math.max(...lat).toFixed(1)} ms (${lat.length} keys)`);
+} finally {
+  await s.quit();
+  fs.rmSync(dir, { recursive: true, force: true });
+}

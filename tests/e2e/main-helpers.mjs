@@ -1,0 +1,58 @@
+// Shared set-up of the main editor's end-to-end tests: a copy of the
+// fixtures, a folder of scripted dialog answers, and page probes.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launch, repoRoot, tempHome, appDir, waitFor } from './harness.mjs';
+
+export const fixtureDir = path.join(repoRoot, 'tests', 'fixtures', 'main');
+
+export function workspace() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-main-'));
+  for (const f of fs.readdirSync(fixtureDir)) fs.copyFileSync(path.join(fixtureDir, f), path.join(dir, f));
+  const answers = path.join(dir, '.answers');
+  fs.mkdirSync(answers);
+  let seq = 0;
+  return {
+    dir,
+    file: (name) => path.join(dir, name),
+    answers,
+    /** Queues dialog answers (oldest first). */
+    answer: (...values) => {
+      for (const v of values) fs.writeFileSync(path.join(answers, String(seq++).padStart(4, '0') + '.json'), JSON.stringify(v));
+    },
+    pending: () => fs.readdirSync(answers).length,
+  };
+}
+
+export function writeSettings(home, record) {
+  fs.mkdirSync(appDir(home), { recursive: true });
+  fs.writeFileSync(path.join(appDir(home), '.settings.dat'), JSON.stringify(record, null, 2));
+}
+
+export function readSettings(home) {
+  return JSON.parse(fs.readFileSync(path.join(appDir(home), '.settings.dat'), 'utf8'));
+}
+
+export async function start(ws, { args = [], home = tempHome() } = {}) {
+  const s = await launch({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
+  await s.window('main');
+  await s.waitForPage(() => !!(window.__editorApp && window.__editorApp.started), { message: 'editor start-up', timeout: 20000 });
+  return s;
+}
+
+/** The tabs as the page holds them. */
+export const tabs = (s) =>
+  s.run(() => {
+    const a = window.__editorApp;
+    return {
+      paths: a.openTabs.map((t) => t.path),
+      active: a.activeTabPath,
+      dirty: a.openTabs.map((t) => t.isDirty),
+      shown: [...document.querySelectorAll('#file-list-container .file-entry-title')].map((e) => e.textContent),
+    };
+  });
+
+export const editorText = (s) => s.run(() => window.__editorApp.editorView.state.doc.toString());
+
+export { waitFor, tempHome, appDir };

@@ -1,0 +1,208 @@
+// Every row of the main page's key table, through WebDriver key events, with
+// the page's actions replaced by recorders; then a few keys for real.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Key } from 'selenium-webdriver';
+import { workspace, start, tabs, editorText, waitFor } from './main-helpers.mjs';
+
+const C = Key.CONTROL;
+const S = Key.SHIFT;
+const A = Key.ALT;
+
+// [modifiers, key, expected call]
+const rows = [
+  [[C], 's', 'saveActiveFile'],
+  [[C, S], 's', 'saveActiveFile'],
+  [[C], 't', 'toggleDarkMode'],
+  [[C, S], 'f', 'cycleEditorFont'],
+  [[C], '=', 'changeFontSize(16)'],
+  [[C], '-', 'changeFontSize(14)'],
+  [[C], '0', 'changeFontSize(15)'],
+  [[C], 'q', 'handleCloseRequest'],
+  [[C, S], 'q', 'handleCloseRequest'],
+  [[C], 'o', 'openNewFile'],
+  [[C, S], 'o', 'openFolderHere'],
+  [[C], 'n', 'createNewTab'],
+  [[C, S], 'n', 'createNewTab'],
+  [[C], Key.TAB, 'cycleTab(next)'],
+  [[C, S], Key.TAB, 'cycleTab(prev)'],
+  [[C], 'h', 'setMinimize'],
+  [[C, S], 'h', 'setMinimize'],
+  [[C, S], 'p', 'toggleBGM'],
+  [[C], 'r', null],
+  [[C, S], 'r', null],
+  [[C, S], 't', 'toggleTypeSound'],
+  [[C], 'l', 'toggleSpotlightMode'],
+  [[C, S], 'l', 'toggleSpotlightMode'],
+  [[C, S], 'e', 'toggleSnowEffect'],
+  [[], Key.F1, 'openShortcut'],
+  [[], Key.F2, 'openSettingsWindow'],
+  [[C, S], 'c', 'toggleZenMode'],
+  [[C, S], 'a', 'openAiChat'],
+  [[C], 'p', 'openPreviewWindowWithCheck'],
+  [[C], 'm', 'openMarkdownPreviewWithCheck'],
+  [[C], 'i', 'openIdeaProcessor'],
+  [[C], 'e', 'command:open_export_window'],
+  [[C], 'k', 'toggleCodeMode'],
+  [[C, S], 'k', 'openOpenCode'],
+  [[C, S], 'j', 'openSillyTavern'],
+  [[C], '`', 'command:open_terminal_window'],
+  [[C, S], '`', 'openTerminalHere'],
+];
+
+const ACTIONS = [
+  'saveActiveFile', 'toggleDarkMode', 'cycleEditorFont', 'changeFontSize', 'handleCloseRequest', 'openNewFile', 'openFolderHere',
+  'createNewTab', 'cycleTab', 'toggleFullscreen', 'setMinimize', 'toggleBGM', 'toggleTypeSound', 'toggleSpotlightMode',
+  'toggleSnowEffect', 'openShortcut', 'openSettingsWindow', 'toggleZenMode', 'openAiChat', 'openPreviewWindowWithCheck',
+  'openMarkdownPreviewWithCheck', 'openIdeaProcessor', 'toggleCodeMode', 'openOpenCode', 'openSillyTavern', 'openTerminalHere',
+  'formatCode', 'abortAiProcessing',
+];
+
+async function press(s, mods, key) {
+  let a = s.driver.actions();
+  for (const m of mods) a = a.keyDown(m);
+  a = a.sendKeys(key);
+  for (const m of [...mods].reverse()) a = a.keyUp(m);
+  await a.perform();
+}
+
+async function record(s) {
+  await s.run((names) => {
+    const a = window.__editorApp;
+    window.__calls = [];
+    window.__prevented = [];
+    for (const n of names) a[n] = (...args) => window.__calls.push(args.length ? `${n}(${args.join(',')})` : n);
+    a.invokeCommand = (c) => window.__calls.push(`command:${c}`);
+    document.addEventListener('keydown', (e) => setTimeout(() => window.__prevented.push(e.defaultPrevented), 0));
+  }, ACTIONS);
+}
+
+const take = (s) => s.run(() => {
+  const out = { calls: window.__calls, prevented: window.__prevented };
+  window.__calls = [];
+  window.__prevented = [];
+  return out;
+});
+
+test('each key of the table starts its action and keeps the key from the web view', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  const s = await start(ws, { args: [ws.file('one.md')] });
+  try {
+    await record(s);
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    for (const [mods, key, expected] of rows) {
+      await take(s);
+      await press(s, mods, key);
+      const got = await waitFor(async () => {
+        const r = await s.run(() => ({ calls: window.__calls, prevented: window.__prevented }));
+        return r.prevented.length ? r : null;
+      }, { message: `the key ${JSON.stringify([mods, key])}` });
+      assert.deepEqual(got.calls, expected ? [expected] : [], `calls for ${JSON.stringify([mods, key])}`);
+      assert.ok(got.prevented.includes(true), `default prevented for ${JSON.stringify([mods, key])}`);
+    }
+
+    // F11 does not reach the page through the driver's key input here; the
+    // same event, made in the page, goes through the page's handler.
+    await take(s);
+    const f11 = await s.run(() => {
+      const e = new KeyboardEvent('keydown', { key: 'F11', code: 'F11', bubbles: true, cancelable: true });
+      document.activeElement.dispatchEvent(e);
+      return [window.__calls.slice(), e.defaultPrevented];
+    });
+    assert.deepEqual(f11, [['toggleFullscreen'], true]);
+
+    // Alt+Shift+F only in code mode.
+    await take(s);
+    await press(s, [A, S], 'f');
+    await s.waitForPage(() => window.__prevented.length > 0);
+    assert.deepEqual((await take(s)).calls, []);
+    await s.run(() => (window.__editorApp.isCodeMode = true));
+    await press(s, [A, S], 'f');
+    await s.waitForPage(() => window.__prevented.length > 0);
+    assert.deepEqual((await take(s)).calls, ['formatCode']);
+    await s.run(() => (window.__editorApp.isCodeMode = false));
+
+    // While an AI action runs every key is swallowed; Escape aborts.
+    await s.run(() => (window.__editorApp.isAiProcessing = true));
+    const before = await editorText(s);
+    await press(s, [C], 's');
+    await press(s, [], 'x');
+    await press(s, [], Key.ESCAPE);
+    await waitFor(async () => (await s.run(() => window.__calls)).includes('abortAiProcessing'), { message: 'the abort' });
+    assert.deepEqual((await take(s)).calls, ['abortAiProcessing']);
+    assert.equal(await editorText(s), before);
+    await s.run(() => (window.__editorApp.isAiProcessing = false));
+  } finally {
+    await s.quit();
+  }
+});
+
+test('keys pressed during an input-method composition never start an action', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  const s = await start(ws, { args: [ws.file('one.md')] });
+  try {
+    await record(s);
+    const r = await s.run(() => {
+      const view = window.__editorApp.editorView;
+      view.focus();
+      const target = view.contentDOM;
+      const fire = (init) => target.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+      target.dispatchEvent(new CompositionEvent('compositionstart', { bubbles: true, data: '' }));
+      const a = fire({ key: 's', code: 'KeyS', ctrlKey: true, isComposing: true });
+      const b = fire({ key: 'Process', code: 'KeyN', keyCode: 229, ctrlKey: true });
+      target.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: 'あ' }));
+      const c = fire({ key: 's', code: 'KeyS', ctrlKey: true });
+      return { notPrevented: [a, b], afterComposition: c, calls: window.__calls };
+    });
+    assert.deepEqual(r.notPrevented, [true, true], 'a composing key had its default prevented');
+    assert.equal(r.afterComposition, false);
+    assert.deepEqual(r.calls, ['saveActiveFile']);
+  } finally {
+    await s.quit();
+  }
+});
+
+test('the keys for real: new tabs, cycling, dark mode, reload swallowed', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  const s = await start(ws, { args: [ws.file('one.md')] });
+  try {
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    await press(s, [C], 'n');
+    await press(s, [C], 'n');
+    await waitFor(async () => (await tabs(s)).paths.length === 3, { message: 'two new tabs' });
+    assert.deepEqual((await tabs(s)).paths.slice(1), ['Untitled', 'Untitled (2)']);
+    await press(s, [C], Key.TAB);
+    await waitFor(async () => (await tabs(s)).active === ws.file('one.md'), { message: 'cycled to the first tab' });
+    await press(s, [C, S], Key.TAB);
+    await waitFor(async () => (await tabs(s)).active === 'Untitled (2)', { message: 'cycled back to the last' });
+
+    await press(s, [C], 't');
+    await s.waitForPage(() => document.body.classList.contains('dark-mode'));
+    await press(s, [C], 't');
+    await s.waitForPage(() => !document.body.classList.contains('dark-mode'));
+
+    await s.run(() => (window.__marker = 1));
+    await press(s, [C], 'r');
+    await press(s, [C, S], 'r');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await s.run(() => window.__marker), 1, 'the page reloaded');
+
+    // Ctrl+F opens the editor's search panel at its top.
+    await press(s, [C], 'f');
+    await s.waitForPage(() => !!document.querySelector('.cm-panels-top .cm-search'));
+
+    // Undo history is per tab.
+    await s.run(() => window.__editorApp.openOrSwitchTab(window.__editorApp.openTabs[0].path));
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    await (await s.driver.findElement({ css: '.cm-content' })).sendKeys('追加');
+    await s.run(() => window.__editorApp.openOrSwitchTab('Untitled'));
+    await press(s, [C], 'z');
+    await s.run(() => window.__editorApp.openOrSwitchTab(window.__editorApp.openTabs[0].path));
+    assert.match(await editorText(s), /追加/);
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    await press(s, [C], 'z');
+    await waitFor(async () => !(await editorText(s)).includes('追加'), { message: 'undo in the first tab' });
+  } finally {
+    await s.quit();
+  }
+});

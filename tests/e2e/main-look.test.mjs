@@ -1,0 +1,32 @@
+// Screenshots of the main window, light and dark, with three tabs of
+// Japanese text, kept in tests/artifacts/ for a person to look at.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { repoRoot } from './harness.mjs';
+import { workspace, start, tabs } from './main-helpers.mjs';
+
+test('the main window with three tabs, light and dark', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  const s = await start(ws, { args: [ws.file('one.md')] });
+  try {
+    await s.run((a, b) => window.__editorApp.openOrSwitchTab(a).then(() => window.__editorApp.openOrSwitchTab(b)), ws.file('two.md'), ws.file('three.md'));
+    await s.run((p) => window.__editorApp.openOrSwitchTab(p), ws.file('one.md'));
+    await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: window.__editorApp.editorView.state.doc.length, insert: '\n　窓の外では、まだ雪が降り続いていた。' } }));
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.equal((await tabs(s)).paths.length, 3);
+    assert.equal(await s.run(() => document.querySelectorAll('.file-entry').length), 3);
+    const out = path.join(repoRoot, 'tests', 'artifacts');
+    fs.mkdirSync(out, { recursive: true });
+    fs.writeFileSync(path.join(out, 'main-light.png'), await s.driver.takeScreenshot(), 'base64');
+    await s.run(() => window.__editorApp.toggleDarkMode());
+    await new Promise((r) => setTimeout(r, 400));
+    fs.writeFileSync(path.join(out, 'main-dark.png'), await s.driver.takeScreenshot(), 'base64');
+    // No control is left to the web view's default look.
+    const raw = await s.run(() => [...document.querySelectorAll('button')].filter((b) => getComputedStyle(b).borderStyle === 'outset').length);
+    assert.equal(raw, 0);
+  } finally {
+    await s.quit();
+  }
+});

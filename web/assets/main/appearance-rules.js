@@ -1,0 +1,125 @@
+// The appearance values computed from settings keys. No DOM here, so the
+// rules can be checked outside a page.
+
+/** `--editor-max-width` from `editorMaxWidth` (text or number); 0 or junk fills the area. */
+export function editorWidth(value) {
+  let n;
+  if (typeof value === 'number') n = Number.isFinite(value) ? Math.trunc(value) : NaN;
+  else n = parseInt(String(value ?? ''), 10);
+  // Junk is kept as "0", which means the same: the column fills the area.
+  if (!Number.isFinite(n) || n === 0) return { css: '100%', stored: '0' };
+  return { css: `calc(${n}ch + 20px)`, stored: String(n) };
+}
+
+/** The two margins of the editor column for `editorAlign`. */
+export function alignMargins(value) {
+  if (value === 'left') return { left: '30px', right: 'auto' };
+  if (value === 'right') return { left: 'auto', right: '30px' };
+  return { left: 'auto', right: 'auto' };
+}
+
+/** `--editor-blur`: "{n}px" above 0, else "none". */
+export const blurValue = (n) => (Number(n) > 0 ? `${Number(n)}px` : 'none');
+
+const GLOW = /rgba?\((\d+),\s*(\d+),\s*(\d+)(?:,\s*([0-9.]+))?\)/;
+
+// Keeps 0.5 - 0.1 from printing as 0.39999999999999997.
+const alpha = (a) => String(Math.max(0, Math.round(a * 1000) / 1000));
+
+/** `--custom-text-shadow` for a glow colour and radius. */
+export function glowShadow(color, radius) {
+  const r = Number(radius);
+  const m = GLOW.exec(String(color ?? ''));
+  if (!m) return `0 0 ${r}px ${color}`;
+  const [, R, G, B, A] = m;
+  const a = A === undefined ? 1 : Number(A);
+  const rgba = (x) => `rgba(${R}, ${G}, ${B}, ${alpha(x)})`;
+  return [`0 0 ${r}px ${rgba(a)}`, `0 0 ${2 * r}px ${rgba(a - 0.1)}`, `0 0 ${4 * r}px ${rgba(a - 0.2)}`].join(', ');
+}
+
+/** The colour keys and the property each one sets. */
+export const COLOUR_PROPERTIES = {
+  customEditorBg: '--editor-bg-color',
+  customWindowBg: '--window-bg-color',
+  customTextColor: '--editor-text-color',
+  customUiTextColor: '--ui-text-color',
+  customSelectionColor: '--selection-color',
+  customScrollbarColor: '--scrollbar-color',
+  customHeadingColor: '--heading-color',
+};
+
+/** Page defaults of the main editor for the appearance keys. */
+export const APPEARANCE_DEFAULTS = {
+  isDarkMode: false,
+  isZenMode: false,
+  currentFontIndex: 1,
+  currentFontSize: 15,
+  isSpotlightMode: false,
+  editorMaxWidth: '80',
+  editorPaddingX: 10,
+  editorLineHeight: 1.6,
+  editorLineBreak: 'strict',
+  editorWordBreak: 'break-all',
+  editorAlign: 'center',
+  editorBlur: 0,
+  userFontFamily: 'default',
+  customTextColor: '#1e1e1e',
+  customUiTextColor: '#1e1e1e',
+  customEditorBg: 'rgba(255, 255, 255, 0)',
+  customWindowBg: '#ffffff',
+  customSelectionColor: 'rgba(100, 150, 250, 0.3)',
+  customScrollbarColor: 'rgba(0, 0, 0, 0.2)',
+  customHeadingColor: '#0550AE',
+  enableGlow: false,
+  glowColor: 'rgba(0, 50, 255, 0.5)',
+  glowRadius: 5,
+  useUiBg: false,
+  userBackgroundImagePath: '',
+};
+
+export const FONT_LIST = [
+  '"Yu Mincho", "Hiragino Mincho ProN", serif',
+  '"Tsukushi A Round Gothic","Hiragino Sans","Meiryo","Yu Gothic",sans-serif',
+  '"BIZ UDゴシック", "Osaka-Mono", monospace',
+];
+export const FONT_CLASS_NAMES = ['font-serif', 'font-sans-serif', 'font-monospace'];
+
+/** True when `userFontFamily` names a font of its own. */
+export const hasUserFont = (family) => typeof family === 'string' && family !== '' && family !== 'default';
+
+/** Font sizes the editor accepts. */
+export const fontSizeAllowed = (n) => Number.isInteger(n) && n >= 8 && n <= 72;
+
+/**
+ * The ranges the spotlight dims, for the lines of a document and the line
+ * index (0-based) of the cursor. `lineStarts[i]` is the offset of line i.
+ */
+export function spotlightRanges(lines, lineStarts, cursorLine, docLength) {
+  if (docLength === 0) return [];
+  const level = (text) => {
+    const m = /^(#+)\s/.exec(text);
+    return m ? m[1].length : 0;
+  };
+  let head = -1;
+  for (let i = cursorLine; i >= 0; i--) {
+    if (level(lines[i])) {
+      head = i;
+      break;
+    }
+  }
+  if (head < 0) return [];
+  const L = level(lines[head]);
+  let end = -1;
+  for (let i = head + 1; i < lines.length; i++) {
+    const l = level(lines[i]);
+    if (l && l <= L) {
+      end = i;
+      break;
+    }
+  }
+  const out = [];
+  const s = lineStarts[head];
+  if (s > 0 && s - 1 > 0) out.push([0, s - 1]);
+  if (end >= 0 && lineStarts[end] < docLength) out.push([lineStarts[end], docLength]);
+  return out;
+}
