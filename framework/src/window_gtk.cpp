@@ -95,13 +95,17 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     install_scripts(ucm_.get());
     // A related view shares the first view's web process (and its context and
     // automation flag, which must not be passed again).
+    // The app's own pages play their music without waiting for a click.
+    auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     if (related)
       view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", ucm_.get(), "related-view",
-                                           related, "settings", settings, nullptr));
+                                           related, "settings", settings, "website-policies", policies.get(),
+                                           nullptr));
     else
       view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
                                            "user-content-manager", ucm_.get(), "is-controlled-by-automation",
-                                           impl.ctx.allow_automation, "settings", settings, nullptr));
+                                           impl.ctx.allow_automation, "settings", settings, "website-policies",
+                                           policies.get(), nullptr));
   } else {
     // A foreign server's page: its own process, no bridge, no page schemes.
     auto foreign = adopt(webkit_web_context_new());

@@ -101,14 +101,16 @@ test('an event reaches every open window, the sender included, and not a window 
   assert.deepEqual(await s.run(() => window.__got), []);
   const bad = await s.run(() => window.__HOST__.emit('bad name!', null).then(() => 'ok', (e) => e));
   assert.match(bad, /Event name must include only alphanumeric characters/);
-  await s.invoke('open_settings_window', {});
-  await s.window('shortcut');
-  await s.invoke('open_shortcut', {});
   await s.window('main');
+  // Toggles are called from the main window: a page closing itself never
+  // finishes the script that asked for it.
+  await s.invoke('open_settings_window', {});
+  await s.invoke('open_shortcut', {});
 });
 
 test('window toggles: twice closes, three times opens, racing calls make one window', async () => {
   for (let i = 1; i <= 3; i++) {
+    await s.window('main');
     await s.invoke('open_settings_window', {});
     await waitFor(async () => (await s.hasWindow('settings')) === (i % 2 === 1), { message: `settings after call ${i}` });
   }

@@ -84,6 +84,7 @@ export function programEnv(home, extra = {}) {
 export class Session {
   constructor({ driver, driverProc, home, logFile, statusFile }) {
     Object.assign(this, { driver, driverProc, home, logFile, statusFile });
+    this.scriptTimeout = 20000;
     this.labels = new Map();
   }
 
@@ -131,18 +132,27 @@ export class Session {
     );
   }
 
+  /** Whether a window with this label is open; stays on the current window. */
   async hasWindow(label) {
-    const handles = await this.driver.getAllWindowHandles();
+    let current = null;
+    try {
+      current = await withTimeout(this.driver.getWindowHandle(), 3000);
+    } catch {
+      // the current window is gone
+    }
+    let found = false;
+    const handles = await withTimeout(this.driver.getAllWindowHandles(), 3000);
     for (const h of handles) {
       try {
-        await this.driver.switchTo().window(h);
-        if ((await this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null')) === label)
-          return true;
+        await withTimeout(this.driver.switchTo().window(h), 3000);
+        const l = await withTimeout(this.driver.executeScript('return window.__HOST__ ? window.__HOST__.label : null'), 3000);
+        if (l === label) found = true;
       } catch {
         // closing
       }
     }
-    return false;
+    if (current && handles.includes(current)) await withTimeout(this.driver.switchTo().window(current), 3000).catch(() => {});
+    return found;
   }
 
   /** Runs `fn(...args)` in the current page; `fn` may return a promise. */
@@ -150,7 +160,7 @@ export class Session {
     const src = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn.toString()})(...arguments[0]))
         .then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: typeof e === 'string' ? e : String(e && e.message || e) }));`;
-    const r = await this.driver.executeAsyncScript(src, args);
+    const r = await withTimeout(this.driver.executeAsyncScript(src, args), this.scriptTimeout + 5000, 'page script');
     if (!r.ok) throw new PageError(r.e);
     return r.v;
   }
@@ -220,5 +230,7 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
   };
   const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
   await driver.manage().setTimeouts({ script: timeout });
-  return new Session({ driver, driverProc, home, logFile, statusFile });
+  const session = new Session({ driver, driverProc, home, logFile, statusFile });
+  session.scriptTimeout = timeout;
+  return session;
 }
