@@ -108,6 +108,18 @@ test('an event reaches every open window, the sender included, and not a window 
   await s.invoke('open_shortcut', {});
 });
 
+test('an event emitted from a worker thread arrives', async () => {
+  await s.window('main');
+  await s.run(() => {
+    window.__fromWorker = [];
+    return window.__HOST__.listen('worker-ping', (e) => window.__fromWorker.push(e.payload));
+  });
+  const r = await s.invoke('plugin:test|emit_from_worker', { event: 'worker-ping', payload: { from: 'worker' } });
+  assert.deepEqual(r, { ok: true, value: null });
+  await s.waitForPage(() => window.__fromWorker.length === 1, { message: 'event from a worker' });
+  assert.deepEqual(await s.run(() => window.__fromWorker), [{ from: 'worker' }]);
+});
+
 test('window toggles: twice closes, three times opens, racing calls make one window', async () => {
   for (let i = 1; i <= 3; i++) {
     await s.window('main');

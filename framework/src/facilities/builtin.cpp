@@ -65,6 +65,17 @@ void register_test_ops(App& app) {
     auto w = app.create_window(cfg);
     w ? inv.resolve(nullptr) : inv.reject(w.error());
   });
+  // Emits from a worker thread, as native readers do.
+  app.impl().register_op("test|emit_from_worker", [](App& app, Window&, Invocation inv) {
+    Args args(inv);
+    auto event = args.text("event");
+    if (!event) return inv.reject(event.error());
+    json payload = inv.args().value("payload", json(nullptr));
+    app.spawn([&app, event = *event, payload, inv] {
+      app.emit(event, payload);
+      inv.resolve(nullptr);
+    });
+  });
 }
 
 }  // namespace

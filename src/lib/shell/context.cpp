@@ -54,7 +54,7 @@ std::shared_ptr<const fw::Permissions> load_permissions() {
     sets.push_back(std::move(*set));
   }
   // Test hooks exist only when the program is driven by the tests.
-  if (automation_enabled()) sets.push_back({"automation-hooks", {"main"}, {}, {"test:allow-open-foreign-window"}});
+  if (automation_enabled()) sets.push_back({"automation-hooks", {"main"}, {}, {"test:allow-open-foreign-window", "test:allow-emit-from-worker"}});
   auto table = fw::build_permissions(sets);
   if (!table) throw std::runtime_error(table.error());
   auto security = fw::parse_page_security(manifest::security);
