@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import { matchKey, isComposingKey } from '../../web/assets/main/keys.js';
 import { READ_KEYS, readSettings, settingsWrites } from '../../web/assets/main/settings-keys.js';
 
-const key = (spec) => {
-  const parts = spec.split('+');
+const key = (combo) => {
+  const parts = combo.split('+');
   const k = parts.pop();
   const mods = new Set(parts);
   return { key: k, code: mods.has('code') ? k : '', ctrlKey: mods.has('Ctrl'), metaKey: mods.has('Cmd'), shiftKey: mods.has('Shift'), altKey: mods.has('Alt') };
@@ -24,17 +24,17 @@ test('the key table', () => {
     ['Ctrl+k', 'toggleCodeMode'], ['Ctrl+Shift+K', 'openOpenCode'], ['Ctrl+Shift+J', 'openSillyTavern'],
     ['Ctrl+Shift+`', 'openTerminalHere'], ['Ctrl+Shift+@', 'openTerminalHere'],
   ];
-  for (const [spec, action, args] of rows) {
-    const m = matchKey(key(spec), { fontSize: 15 });
-    assert.equal(m?.action, action, spec);
-    if (args) assert.deepEqual(m.args, args, spec);
+  for (const [combo, action, args] of rows) {
+    const m = matchKey(key(combo), { fontSize: 15 });
+    assert.equal(m?.action, action, combo);
+    if (args) assert.deepEqual(m.args, args, combo);
   }
-  for (const spec of ['Ctrl+r', 'Ctrl+Shift+R']) assert.deepEqual(matchKey(key(spec)), { swallow: true }, spec);
+  for (const combo of ['Ctrl+r', 'Ctrl+Shift+R']) assert.deepEqual(matchKey(key(combo)), { swallow: true }, combo);
   assert.equal(matchKey(key('Ctrl+e')).command, 'open_export_window');
   assert.equal(matchKey(key('Ctrl+`')).command, 'open_terminal_window');
   assert.equal(matchKey(key('Ctrl+@')).command, 'open_terminal_window');
-  for (const spec of ['Ctrl+f', 'Ctrl+z', 'Ctrl+c', 'Ctrl+v', 'Ctrl+a', 'a', 'Enter', 'Shift+Tab', 'Alt+Shift+F', 'Escape'])
-    assert.equal(matchKey(key(spec)), null, spec);
+  for (const combo of ['Ctrl+f', 'Ctrl+z', 'Ctrl+c', 'Ctrl+v', 'Ctrl+a', 'a', 'Enter', 'Shift+Tab', 'Alt+Shift+F', 'Escape'])
+    assert.equal(matchKey(key(combo)), null, combo);
 });
 
 test('size keys go by the physical key', () => {
