@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { Key } from 'selenium-webdriver';
-import { workspace, start, tabs, editorText, writeSettings, readSettings, waitFor, tempHome } from './main-helpers.mjs';
+import { workspace, start, tabs, editorText, writeSettings, readSettings, waitFor, tempHome, spyRequests } from './main-helpers.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const sjis = new TextDecoder('shift_jis');
@@ -68,7 +68,8 @@ test('an empty session opens one Untitled tab', { timeout: 90000 }, async () => 
   const s = await start(ws);
   try {
     assert.deepEqual((await tabs(s)).paths, ['Untitled']);
-    assert.equal(await s.run(() => document.getElementById('status-filepath').textContent), 'Untitled');
+    // The switch to the new tab finishes after start-up; the status bar follows it.
+    await s.waitForPage(() => document.getElementById('status-filepath').textContent === 'Untitled', { message: 'the status bar' });
   } finally {
     await s.quit();
   }
@@ -191,15 +192,7 @@ test('quit with two unsaved tabs asks; no keeps everything; a window-manager clo
       return a.openOrSwitchTab(a.openTabs[0].path).then(() => a.editorView.dispatch({ changes: { from: 0, insert: '改' } }));
     });
     assert.deepEqual((await tabs(s)).dirty, [true, true]);
-    await s.run(() => {
-      const d = window.__HOST__;
-      window.__asked = [];
-      const orig = d.invoke.bind(d);
-      d.invoke = (cmd, args) => {
-        if (cmd === 'plugin:dialog|ask') window.__asked.push(args);
-        return orig(cmd, args);
-      };
-    });
+    await spyRequests(s, 'plugin:dialog|ask', '__asked');
     ws.answer(false);
     await s.driver.actions().keyDown(Key.CONTROL).sendKeys('q').keyUp(Key.CONTROL).perform();
     await waitFor(() => ws.pending() === 0, { message: 'the quit question' });

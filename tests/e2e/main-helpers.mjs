@@ -53,6 +53,21 @@ export const tabs = (s) =>
     };
   });
 
+/** Records the arguments of every page request named `cmd` into window[slot].
+ * The page API object is frozen, so this listens to the request event it sends. */
+export const spyRequests = (s, cmd, slot) =>
+  s.run(
+    (name, key) => {
+      window[key] = [];
+      document.addEventListener('__fw_req', (e) => {
+        const [, c, body] = String(e.detail).split('\u0000');
+        if (c === name && body.startsWith('j')) window[key].push(JSON.parse(body.slice(1)));
+      });
+    },
+    cmd,
+    slot,
+  );
+
 export const editorText = (s) => s.run(() => window.__editorApp.editorView.state.doc.toString());
 
 export { waitFor, tempHome, appDir };

@@ -9,7 +9,9 @@ const C = Key.CONTROL;
 const S = Key.SHIFT;
 const A = Key.ALT;
 
-// [modifiers, key, expected call]
+// [modifiers, key, expected call, how]. WebKitWebDriver's key input never
+// delivers F1, F2 or F11 to the page; those rows ('page') send the same
+// keydown from inside the page, through the page's own handler.
 const rows = [
   [[C], 's', 'saveActiveFile'],
   [[C, S], 's', 'saveActiveFile'],
@@ -35,8 +37,9 @@ const rows = [
   [[C], 'l', 'toggleSpotlightMode'],
   [[C, S], 'l', 'toggleSpotlightMode'],
   [[C, S], 'e', 'toggleSnowEffect'],
-  [[], Key.F1, 'openShortcut'],
-  [[], Key.F2, 'openSettingsWindow'],
+  [[], 'F1', 'openShortcut', 'page'],
+  [[], 'F2', 'openSettingsWindow', 'page'],
+  [[], 'F11', 'toggleFullscreen', 'page'],
   [[C, S], 'c', 'toggleZenMode'],
   [[C, S], 'a', 'openAiChat'],
   [[C], 'p', 'openPreviewWindowWithCheck'],
@@ -47,7 +50,11 @@ const rows = [
   [[C, S], 'k', 'openOpenCode'],
   [[C, S], 'j', 'openSillyTavern'],
   [[C], '`', 'command:open_terminal_window'],
-  [[C, S], '`', 'openTerminalHere'],
+  // "@" and Shift+"`" depend on the keyboard layout (Shift+@ gives "`" on a
+  // Japanese one); the driver types them as US keys, so they come from the page.
+  [[C], '@', 'command:open_terminal_window', 'page'],
+  [[C, S], '@', 'openTerminalHere', 'page'],
+  [[C, S], '`', 'openTerminalHere', 'page'],
 ];
 
 const ACTIONS = [
@@ -73,7 +80,16 @@ async function record(s) {
     window.__prevented = [];
     for (const n of names) a[n] = (...args) => window.__calls.push(args.length ? `${n}(${args.join(',')})` : n);
     a.invokeCommand = (c) => window.__calls.push(`command:${c}`);
-    document.addEventListener('keydown', (e) => setTimeout(() => window.__prevented.push(e.defaultPrevented), 0));
+    // On the window in the capture phase, so rows that stop propagation are
+    // seen too; modifier presses are not the row's key.
+    const modifiers = new Set(['Control', 'Shift', 'Alt', 'Meta']);
+    window.addEventListener(
+      'keydown',
+      (e) => {
+        if (!modifiers.has(e.key)) setTimeout(() => window.__prevented.push(e.defaultPrevented), 0);
+      },
+      true,
+    );
   }, ACTIONS);
 }
 
@@ -90,8 +106,17 @@ test('each key of the table starts its action and keeps the key from the web vie
   try {
     await record(s);
     await (await s.driver.findElement({ css: '.cm-content' })).click();
-    for (const [mods, key, expected] of rows) {
+    for (const [mods, key, expected, how] of rows) {
       await take(s);
+      if (how === 'page') {
+        const got = await s.run((k, ctrlKey, shiftKey) => {
+          const e = new KeyboardEvent('keydown', { key: k, code: /^F\d+$/.test(k) ? k : '', ctrlKey, shiftKey, bubbles: true, cancelable: true });
+          document.activeElement.dispatchEvent(e);
+          return { calls: window.__calls.slice(), prevented: e.defaultPrevented };
+        }, key, mods.includes(C), mods.includes(S));
+        assert.deepEqual(got, { calls: [expected], prevented: true }, `the key ${JSON.stringify([mods, key])}`);
+        continue;
+      }
       await press(s, mods, key);
       const got = await waitFor(async () => {
         const r = await s.run(() => ({ calls: window.__calls, prevented: window.__prevented }));
@@ -100,16 +125,6 @@ test('each key of the table starts its action and keeps the key from the web vie
       assert.deepEqual(got.calls, expected ? [expected] : [], `calls for ${JSON.stringify([mods, key])}`);
       assert.ok(got.prevented.includes(true), `default prevented for ${JSON.stringify([mods, key])}`);
     }
-
-    // F11 does not reach the page through the driver's key input here; the
-    // same event, made in the page, goes through the page's handler.
-    await take(s);
-    const f11 = await s.run(() => {
-      const e = new KeyboardEvent('keydown', { key: 'F11', code: 'F11', bubbles: true, cancelable: true });
-      document.activeElement.dispatchEvent(e);
-      return [window.__calls.slice(), e.defaultPrevented];
-    });
-    assert.deepEqual(f11, [['toggleFullscreen'], true]);
 
     // Alt+Shift+F only in code mode.
     await take(s);
@@ -157,6 +172,56 @@ test('keys pressed during an input-method composition never start an action', { 
     assert.deepEqual(r.notPrevented, [true, true], 'a composing key had its default prevented');
     assert.equal(r.afterComposition, false);
     assert.deepEqual(r.calls, ['saveActiveFile']);
+  } finally {
+    await s.quit();
+  }
+});
+
+test('Japanese input through an input method enters the composed text and starts no action', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  const s = await start(ws, { args: [ws.file('one.md')] });
+  try {
+    await record(s);
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    const before = await editorText(s);
+    // What an input method does: composing keys come as keyCode 229 with
+    // isComposing, the text is inserted and then replaced by the conversion.
+    await s.run(async () => {
+      const view = window.__editorApp.editorView;
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+      view.focus();
+      const target = view.contentDOM;
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const key = (init) => target.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, keyCode: 229, key: 'Process', isComposing: true, ...init }));
+      const compose = (type, data) => target.dispatchEvent(new CompositionEvent(type, { bubbles: true, data }));
+      compose('compositionstart', '');
+      let shown = '';
+      for (const part of ['に', 'ほ', 'ん', 'ご']) {
+        key({ code: 'KeyN' });
+        shown += part;
+        compose('compositionupdate', shown);
+        document.execCommand('insertText', false, part);
+        await frame();
+      }
+      // Shortcut keys pressed while composing belong to the input method.
+      key({ code: 'KeyS', ctrlKey: true });
+      key({ code: 'KeyN', ctrlKey: true, key: 'n', keyCode: 78 });
+      key({ code: 'Space', key: ' ', keyCode: 229 });
+      const sel = window.getSelection();
+      for (let i = 0; i < shown.length; i++) sel.modify('extend', 'backward', 'character');
+      compose('compositionupdate', '日本語');
+      document.execCommand('insertText', false, '日本語');
+      await frame();
+      key({ code: 'Enter', key: 'Enter' });
+      compose('compositionend', '日本語');
+      await frame();
+    });
+    await waitFor(async () => (await editorText(s)) === before + '日本語', { message: 'the composed text in the document' });
+    assert.deepEqual(await s.run(() => window.__calls), [], 'an action ran during the composition');
+    assert.equal((await tabs(s)).dirty[0], true);
+    // After the composition the keys work again.
+    await press(s, [C], 's');
+    await waitFor(async () => (await s.run(() => window.__calls)).includes('saveActiveFile'), { message: 'Ctrl+S after the composition' });
   } finally {
     await s.quit();
   }

@@ -7,9 +7,9 @@ import { load as loadStore } from '../shared/store.js';
 import { currentWindow } from '../shared/window.js';
 import { readSettings, settingsWrites } from './settings-keys.js';
 import { isVirtualPath } from './paths.js';
-import {
-  createEditorExtensions, lightTheme, darkTheme, lightHighlightStyle, darkHighlightStyle, fontSizeTheme,
-} from './editor-extensions.js';
+import { createEditorExtensions } from './editor-extensions.js';
+import { defineThemesAndFonts, createFontSizeTheme, lightHighlightStyle, darkHighlightStyle } from './appearance-editor.js';
+import { FONT_LIST } from './appearance-rules.js';
 import { applyAppearance } from './appearance.js';
 import { initAmbience } from './ambience.js';
 import { tabOps } from './tabs.js';
@@ -115,16 +115,11 @@ export class EditorApp {
   }
 
   defineThemesAndFonts() {
-    this.lightTheme = lightTheme;
-    this.darkTheme = darkTheme;
+    Object.assign(this, defineThemesAndFonts());
     this.lightHighlightStyle = lightHighlightStyle;
     this.darkHighlightStyle = darkHighlightStyle;
-    this.createFontSizeTheme = fontSizeTheme;
-    this.serifFont = '"Noto Serif CJK JP", "Noto Serif JP", "Yu Mincho", "Hiragino Mincho ProN", serif';
-    this.sansSerifFont = '"Noto Sans CJK JP", "Noto Sans JP", "Yu Gothic", "Hiragino Sans", sans-serif';
-    this.monospaceFont = '"Noto Sans Mono CJK JP", "BIZ UDGothic", "Menlo", "Consolas", monospace';
-    this.fontList = [this.serifFont, this.sansSerifFont, this.monospaceFont];
-    this.dynamicFontTheme = EditorView.theme({ '.cm-scroller': { fontFamily: 'var(--editor-font-family)' } });
+    this.createFontSizeTheme = createFontSizeTheme;
+    this.fontList = FONT_LIST;
   }
 
   createEditorExtensions() {
