@@ -25,9 +25,22 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
       window.__HOST__.listen('markdown-jump', (e) => window.__jumps.push(e.payload));
       window.__editorApp.editorView.dispatch({ selection: { anchor: 0 } });
     });
-    const item = await s.driver.findElement({ xpath: "//*[@id='outline-container']//*[contains(@class,'outline-text') and text()='新しい節']" });
-    const pos = Number(await item.getAttribute('data-pos'));
-    await item.click();
+    // The outline is rebuilt after editor updates: find and click again if the
+    // element went stale in between.
+    let pos = NaN;
+    await waitFor(
+      async () => {
+        try {
+          const item = await s.driver.findElement({ xpath: "//*[@id='outline-container']//*[contains(@class,'outline-text') and text()='新しい節']" });
+          pos = Number(await item.getAttribute('data-pos'));
+          await item.click();
+          return true;
+        } catch {
+          return false;
+        }
+      },
+      { message: 'a click on the heading' },
+    );
     await s.waitForPage((p) => window.__editorApp.editorView.state.selection.main.head === p, { message: 'the caret at the heading' }, pos);
     assert.equal(await s.run((p) => window.__editorApp.editorView.state.doc.sliceString(p, p + 7), pos), '## 新しい節');
     await s.waitForPage(() => document.getElementById('status-breadcrumbs').textContent === '第三章 > 新しい節', { message: 'the heading path' });

@@ -42,7 +42,9 @@ export const statusOps = {
     document.getElementById('status-encoding').textContent = tab.encoding;
     document.getElementById('status-line-ending').textContent = tab.lineEnding;
     setField('status-filepath', tab.path);
-    setField('status-breadcrumbs', headingPath(this.activeFileHeadings, line.number, (pos) => doc.lineAt(Math.min(pos, doc.length)).number));
+    // Headings start lines, so comparing positions with the caret line's end
+    // gives the same path without a line lookup per heading on every keystroke.
+    setField('status-breadcrumbs', headingPath(this.activeFileHeadings, line.to, (pos) => pos));
   },
 
   updateStatusBarTimeOnly() {
