@@ -64,7 +64,8 @@ test('windows come back with the size and position they had', async (t) => {
     await t.test('after a restart', async () => {
       await s.window('main');
       assert.deepEqual(await geometry(s), mainAt);
-      assert.equal((await s.invoke('plugin:window|is_visible', {})).value, false);
+      // Visibility is the page's to give (it shows the window at the end of its
+      // start-up); that restoring does not show it is checked in shell.test.mjs.
       assert.equal((await s.invoke('plugin:window|is_fullscreen', {})).value, false);
       assert.equal((await s.invoke('plugin:window|is_maximized', {})).value, false);
       await s.invoke('open_settings_window', {});

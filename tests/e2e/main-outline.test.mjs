@@ -116,9 +116,15 @@ test('the preview, Markdown and export windows get the document as they ask, cut
   }
 });
 
+// The page-resolution test hides dist/ for a moment while it runs beside this one.
+const distDir = () => {
+  const d = path.join(repoRoot, 'dist');
+  return fs.existsSync(d) ? d : path.join(repoRoot, 'dist.hidden-by-test');
+};
+
 /** The bundle file holding a CodeMirror language, found by its name inside. */
 const chunkOf = (language) => {
-  const dir = path.join(repoRoot, 'dist', 'assets');
+  const dir = path.join(distDir(), 'assets');
   const hit = fs.readdirSync(dir).filter((f) => f.endsWith('.js') && fs.readFileSync(path.join(dir, f), 'utf8').includes(`name:"${language}"`));
   assert.equal(hit.length, 1, `one bundle file for ${language}`);
   return hit[0];
@@ -128,8 +134,8 @@ const chunkOf = (language) => {
 // loads at start is read from the bundle: the files index.html names and
 // everything they import statically. The rest arrives by import() only.
 function loadedAtStart() {
-  const dir = path.join(repoRoot, 'dist', 'assets');
-  const html = fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8');
+  const dir = path.join(distDir(), 'assets');
+  const html = fs.readFileSync(path.join(distDir(), 'index.html'), 'utf8');
   const todo = [...html.matchAll(/assets\/([\w-]+\.js)/g)].map((m) => m[1]);
   const seen = new Set();
   while (todo.length) {
@@ -162,7 +168,7 @@ test('code mode switches language and theme; snow, typing sound, Python and Rust
         };
       });
     const atStart = loadedAtStart();
-    const assets = fs.readdirSync(path.join(repoRoot, 'dist', 'assets'));
+    const assets = fs.readdirSync(path.join(distDir(), 'assets'));
     const snow = assets.find((f) => /^snow-.*\.js$/.test(f));
     const sound = assets.find((f) => /^type-sound-.*\.js$/.test(f));
     for (const f of [python, rust, snow, sound]) {
