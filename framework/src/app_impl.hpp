@@ -60,6 +60,6 @@ void init_web_context(App& app);
 void register_builtin_ops(App& app);
 
 // Routes one bridge message. `window` is the calling window.
-void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string args_json, Invocation::Sender send);
+void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string_view args_json, Invocation::Sender send);
 
 }  // namespace fw

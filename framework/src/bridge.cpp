@@ -33,7 +33,7 @@ json parse_payload(std::string_view body, bool& ok) {
 
 }  // namespace
 
-void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string body, Invocation::Sender send) {
+void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string_view body, Invocation::Sender send) {
   bool ok = false;
   json args = parse_payload(body, ok);
   Invocation inv(cmd, std::move(args), window.label(), std::move(send));

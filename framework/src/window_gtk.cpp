@@ -186,7 +186,8 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   };
   std::string_view origin = take();
   std::string_view cmd = take();
-  std::string args(msg);
+  // The payload is parsed before this handler returns: no copy of it is needed.
+  std::string_view args = msg;
 
   webkit_script_message_reply_ref(reply);
   auto jctx = retain(jsc_value_get_context(value));
@@ -211,7 +212,7 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
     if (self->cfg_.resizable) self->toggle_maximize();
     sender(true, "null");
   } else {
-    route_message(self->app_, *self, std::string(cmd), std::move(args), sender);
+    route_message(self->app_, *self, std::string(cmd), args, sender);
   }
   return TRUE;
 }
