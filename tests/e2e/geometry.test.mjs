@@ -35,7 +35,7 @@ test('windows come back with the size and position they had', async (t) => {
       await s.invoke('open_settings_window', {});
       await s.window('settings');
       await place(s, '設定', settingsAt);
-      await s.invoke('plugin:window|close', {});
+      await s.invokeAndLeave('plugin:window|close', {});
       await s.window('main');
       await waitFor(async () => !(await s.hasWindow('settings')), { message: 'settings to close' });
       await s.window('main');

@@ -174,6 +174,12 @@ export class Session {
     );
   }
 
+  /** Starts a command that ends the current window; its reply may never come back. */
+  async invokeAndLeave(cmd, args) {
+    const src = 'window.__HOST__.invoke(arguments[0], arguments[1]).catch(() => {}); return true;';
+    await withTimeout(this.driver.executeScript(src, cmd, args), 5000, 'page script');
+  }
+
   async waitForPage(fn, opts = {}, ...args) {
     return waitFor(() => this.run(fn, ...args), opts);
   }

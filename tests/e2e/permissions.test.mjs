@@ -17,7 +17,7 @@ test('each window gets exactly the facility operations its lists grant', async (
       await s.invoke('open_shortcut', {});
       await s.window('shortcut');
       assert.deepEqual(await s.invoke('plugin:window|maximize', {}), refused('plugin:window|maximize'));
-      assert.deepEqual(await s.invoke('plugin:window|close', {}), { ok: true, value: null });
+      await s.invokeAndLeave('plugin:window|close', {});
       await s.window('main');
       await waitFor(async () => !(await s.hasWindow('shortcut')), { message: 'the key list to close' });
     });
@@ -36,7 +36,7 @@ test('each window gets exactly the facility operations its lists grant', async (
       assert.deepEqual(await s.invoke('plugin:cli|cli_matches', {}), refused('plugin:cli|cli_matches'));
       // Offered by no list at all.
       assert.deepEqual(await s.invoke('plugin:fs|remove', { path: '/tmp/x' }), refused('plugin:fs|remove'));
-      await s.invoke('plugin:window|close', {});
+      await s.invokeAndLeave('plugin:window|close', {});
     });
 
     await t.test('own commands are answered in every own window without the table', async () => {
