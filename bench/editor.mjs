@@ -1,6 +1,6 @@
 // Main editor timings on the real program: open command to document shown
 // for a 20 MB novel, and key-to-paint typing latency in a 5 MB document.
-// Run: CALVENOR_BIN=build-editor/calvenor2 tests/e2e/run-one.sh bench/editor.mjs
+// Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/editor.mjs
 // (any runner giving it a display and a session bus will do).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,8 +34,10 @@ function novel(bytes) {
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-bench-'));
 const big = path.join(dir, 'novel-20mb.txt');
 const mid = path.join(dir, 'novel-5mb.txt');
+const small = path.join(dir, 'story-10kb.txt');
 fs.writeFileSync(big, novel(20 * 1024 * 1024));
 fs.writeFileSync(mid, novel(5 * 1024 * 1024));
+fs.writeFileSync(small, novel(10 * 1024));
 
 const s = await launch({ timeout: 120000 });
 try {
@@ -60,31 +62,42 @@ try {
     opens.push(ms);
   }
 
-  await s.run((p) => window.__editorApp.openOrSwitchTab(p), mid);
-  await s.run(() => {
-    const a = window.__editorApp;
-    a.editorView.dispatch({ selection: { anchor: Math.floor(a.editorView.state.doc.length / 2) }, scrollIntoView: true });
-    a.editorView.focus();
-    window.__lat = [];
-    document.addEventListener(
-      'keydown',
-      (e) => {
-        const t0 = e.timeStamp;
-        requestAnimationFrame(() => setTimeout(() => window.__lat.push(performance.now() - t0), 0));
-      },
-      true,
-    );
-  });
-  const content = await s.driver.findElement({ css: '.cm-content' });
-  for (let i = 0; i < 40; i++) {
-    await content.sendKeys('x');
-    await sleep(120);
-  }
-  await sleep(300);
-  const lat = (await s.run(() => window.__lat)).slice(5);
+  // Key to paint: from the key event's time stamp to the end of the frame
+  // that shows its character.
+  const typing = async (file) => {
+    await s.run((p) => window.__editorApp.openOrSwitchTab(p), file);
+    await s.run(() => {
+      const a = window.__editorApp;
+      a.editorView.dispatch({ selection: { anchor: Math.floor(a.editorView.state.doc.length / 2) }, scrollIntoView: true });
+      a.editorView.focus();
+      window.__lat = [];
+      if (window.__onKey) return;
+      window.__onKey = true;
+      document.addEventListener(
+        'keydown',
+        (e) => {
+          const t0 = e.timeStamp;
+          requestAnimationFrame(() => setTimeout(() => window.__lat.push(performance.now() - t0), 0));
+        },
+        true,
+      );
+    });
+    await sleep(500);
+    const content = await s.driver.findElement({ css: '.cm-content' });
+    for (let i = 0; i < 40; i++) {
+      await content.sendKeys('x');
+      await sleep(120);
+    }
+    await sleep(300);
+    return (await s.run(() => window.__lat)).slice(5);
+  };
+  const lat = await typing(mid);
+  const base = await typing(small);
 
   console.log(`open 20 MB novel -> shown: median ${median(opens).toFixed(0)} ms (runs: ${opens.map((x) => x.toFixed(0)).join(', ')})`);
-  console.log(`typing latency in 5 MB document, key -> paint: median ${median(lat).toFixed(1)} ms, max ${Math.max(...lat).toFixed(1)} ms (${lat.length} keys)`);
+  const report = (what, xs) => `typing latency in ${what}, key -> paint: median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms (${xs.length} keys)`;
+  console.log(report('5 MB document', lat));
+  console.log(report('10 KB document (the page and engine alone)', base));
 } finally {
   await s.quit();
   fs.rmSync(dir, { recursive: true, force: true });

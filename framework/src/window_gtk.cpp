@@ -193,8 +193,15 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   auto jctx = retain(jsc_value_get_context(value));
   auto sender = [reply, ctx = std::shared_ptr<JSCContext>(jctx.release(), gobject_unref{})](bool ok, std::string text) {
     run_on_main([reply, ctx, ok, text = std::move(text)]() mutable {
-      text.insert(text.begin(), ok ? '1' : '0');
-      gbytes_ptr bytes(g_bytes_new(text.data(), text.size()));
+      const char status = ok ? '1' : '0';
+      if (!text.empty() && text.front() == ' ')
+        text.front() = status;
+      else
+        text.insert(text.begin(), status);
+      // The bytes keep the string itself: a large reply is not copied again.
+      auto* owned = new std::string(std::move(text));
+      gbytes_ptr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                  [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
       auto v = adopt(jsc_value_new_string_from_bytes(ctx.get(), bytes.get()));
       webkit_script_message_reply_return_value(reply, v.get());
       webkit_script_message_reply_unref(reply);

@@ -55,6 +55,59 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
   }
 });
 
+test('a long novel: the outline draws only the rows in view and follows edits; headings keep their style', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  // About 1.2 million UTF-16 units and 6000 headings.
+  const chapters = Array.from({ length: 6000 }, (_, i) => `# 第${i + 1}章\n${'　本文の行です。'.repeat(24)}\n`);
+  fs.writeFileSync(ws.file('long.md'), chapters.join(''));
+  const s = await start(ws, { args: [ws.file('long.md')] });
+  try {
+    const rows = () =>
+      s.run(() => {
+        const texts = [...document.querySelectorAll('#outline-container .outline-text')];
+        return { count: window.__editorApp.activeFileHeadings.length, drawn: texts.length, first: texts[0]?.textContent, last: texts.at(-1)?.textContent };
+      });
+    await waitFor(async () => (await rows()).count === 6000, { message: 'the whole outline', timeout: 20000 });
+    const top = await rows();
+    assert.equal(top.first, '第1章');
+    assert.ok(top.drawn > 5 && top.drawn < 100, `${top.drawn} rows drawn of 6000`);
+
+    // Scrolled to the end, the last chapters are drawn and a click goes there.
+    await s.run(() => {
+      const c = document.getElementById('outline-container');
+      c.scrollTop = c.scrollHeight;
+    });
+    await waitFor(async () => (await rows()).last === '第6000章', { message: 'the last rows drawn' });
+    const item = await s.driver.findElement({ xpath: "//*[@id='outline-container']//*[contains(@class,'outline-text') and text()='第6000章']" });
+    await item.click();
+    await s.waitForPage(() => {
+      const v = window.__editorApp.editorView;
+      return v.state.doc.sliceString(v.state.selection.main.head, v.state.selection.main.head + 8) === '# 第6000章';
+    }, { message: 'the caret at the last chapter' });
+
+    // An edit at the top moves every heading below it; a new heading appears.
+    await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: '# 序章\n前書き\n' } }));
+    await waitFor(async () => (await rows()).count === 6001, { message: 'the new heading counted' });
+    const moved = await s.run(() => {
+      const e = [...document.querySelectorAll('#outline-container .outline-text')].find((x) => x.textContent === '第6000章');
+      const v = window.__editorApp.editorView;
+      return v.state.doc.sliceString(Number(e.dataset.pos), Number(e.dataset.pos) + 8);
+    });
+    assert.equal(moved, '# 第6000章');
+
+    // The editor still styles heading lines in a document this long.
+    const styled = await s.run(() => {
+      const v = window.__editorApp.editorView;
+      const line = [...document.querySelectorAll('.cm-line')].find((l) => l.textContent === '# 第6000章');
+      const span = line?.querySelector('span');
+      return { large: window.__editorApp.largeProse, language: v.contentDOM.dataset.language, weight: span ? getComputedStyle(span).fontWeight : null };
+    });
+    assert.deepEqual(styled, { large: true, language: 'markdown', weight: '700' });
+  } finally {
+    await s.quit();
+  }
+});
+
 test('the preview, Markdown and export windows get the document as they ask, cut at 50,000 code units', { timeout: 90000 }, async () => {
   const ws = workspace();
   const s = await start(ws, { args: [ws.file('one.md')] });

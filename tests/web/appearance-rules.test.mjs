@@ -68,20 +68,26 @@ test('glow shadows from rgb, rgba and other colour forms', () => {
 });
 
 test('spotlight dims everything outside the cursor heading section', () => {
+  const spot = (lines, cursor) => {
+    const starts = [];
+    let pos = 0;
+    for (const l of lines) (starts.push(pos), (pos += l.length + 1));
+    return { got: spotlightRanges(lines.length, (i) => ({ text: lines[i], from: starts[i] }), cursor, pos - 1), starts, len: pos - 1 };
+  };
   const lines = ['# A', 'T1', '## B', 'T2', '# C', 'T3'];
-  const starts = [];
-  let pos = 0;
-  for (const l of lines) {
-    starts.push(pos);
-    pos += l.length + 1;
-  }
-  const len = pos - 1;
   // cursor in T2: section B runs to C; A+T1 before the break that precedes B are dimmed
-  assert.deepEqual(spotlightRanges(lines, starts, 3, len), [[0, starts[2] - 1], [starts[4], len]]);
+  let r = spot(lines, 3);
+  assert.deepEqual(r.got, [[0, r.starts[2] - 1], [r.starts[4], r.len]]);
   // cursor in T1: section A ends at C
-  assert.deepEqual(spotlightRanges(lines, starts, 1, len), [[starts[4], len]]);
-  assert.deepEqual(spotlightRanges(['intro', '# A', 'x'], [0, 6, 10], 0, 11), []);
-  assert.deepEqual(spotlightRanges([''], [0], 0, 0), []);
+  r = spot(lines, 1);
+  assert.deepEqual(r.got, [[r.starts[4], r.len]]);
+  assert.deepEqual(spot(['intro', '# A', 'x'], 0).got, []);
+  assert.deepEqual(spot([''], 0).got, []);
   // "#tag" is no heading
-  assert.deepEqual(spotlightRanges(['#tag', 'x'], [0, 5], 1, 6), []);
+  assert.deepEqual(spot(['#tag', 'x'], 1).got, []);
+  // Only the section's own lines are read.
+  const read = new Set();
+  const many = ['# A', ...Array(1000).fill('x'), '# B', 'y', '# C', ...Array(1000).fill('z')];
+  spotlightRanges(many.length, (i) => (read.add(i), { text: many[i], from: i }), 1002, 5000);
+  assert.deepEqual([...read].sort((a, b) => a - b), [1001, 1002, 1003]);
 });

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { extractHeadings, carryFoldState, visibleHeadings, headingPath, formatClock } from '../../web/assets/main/outline-logic.js';
+import { EditorState } from '@codemirror/state';
+import { extractHeadings, carryFoldState, visibleHeadings, headingPath, formatClock, updateHeadings, rowWindow } from '../../web/assets/main/outline-logic.js';
 
 const lines = (text) => text.split('\n');
 
@@ -56,6 +57,82 @@ test('the heading path of the caret', () => {
   assert.equal(headingPath(h, 10, lineOf), 'A > D');
   assert.equal(headingPath(h, 1, lineOf), 'A');
   assert.equal(headingPath(extractHeadings(lines('x\n# A')), 1, (pos) => (pos < 2 ? 1 : 2)), '');
+  // Skipped levels, and a lower heading after a deeper one.
+  const byPos = (text) => extractHeadings(lines(text));
+  assert.equal(headingPath(byPos('# A\n### C\nx'), 99, (pos) => pos), 'A > C');
+  assert.equal(headingPath(byPos('## B\n# A\n### C'), 99, (pos) => pos), 'A > C');
+  assert.equal(headingPath(byPos('### C\n## B'), 99, (pos) => pos), 'B');
+});
+
+const full = (doc) => extractHeadings(doc.toString().split('\n'));
+const plain = (hs) => hs.map(({ level, text, pos }) => [level, text, pos]);
+
+test('an edit re-reads only the lines it touched and gives what a full parse gives', () => {
+  const base = '前書き\n# 第一章\n本文\n## 節\n本文\n# 第二章\n終わり';
+  const at = (s) => base.indexOf(s);
+  for (const [name, spec] of [
+    ['typing in body text', { from: at('本文'), insert: 'あ' }],
+    ['a new heading line', { from: at('本文'), insert: '## 新しい節\n' }],
+    ['breaking a heading', { from: at('# 第二章') + 1, insert: 'x' }],
+    ['making a heading', { from: 0, insert: '# ' }],
+    ['joining a heading to the line above', { from: at('## 節') - 1, to: at('## 節') }],
+    ['deleting across headings', { from: at('本文'), to: at('# 第二章') + 3 }],
+    ['replacing everything', { from: 0, to: base.length, insert: '# 一\n# 二' }],
+    ['emptying the document', { from: 0, to: base.length }],
+    ['two changes at once', [{ from: at('前書き'), insert: '# 序\n' }, { from: base.length, insert: '\n## 後書き' }]],
+    ['a heading text emptied', { from: at('第二章'), to: at('第二章') + 3 }],
+  ]) {
+    const state = EditorState.create({ doc: base });
+    const tr = state.update({ changes: spec });
+    const headings = full(state.doc);
+    updateHeadings(headings, tr.changes, tr.newDoc);
+    assert.deepEqual(plain(headings), plain(full(tr.newDoc)), name);
+  }
+});
+
+test('random edits keep the incremental outline equal to a full parse', () => {
+  let seed = 7;
+  const rnd = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) % n);
+  const bits = ['# ', '## ', '\n', 'あ', '#', ' ', '見出し', '\n### 小\n'];
+  let state = EditorState.create({ doc: '# A\nx\n## B\n' });
+  const headings = full(state.doc);
+  for (let i = 0; i < 500; i++) {
+    const len = state.doc.length;
+    const from = rnd(len + 1);
+    const to = Math.min(len, from + (rnd(3) === 0 ? rnd(6) : 0));
+    const tr = state.update({ changes: { from, to, insert: bits[rnd(bits.length)].repeat(rnd(3)) } });
+    updateHeadings(headings, tr.changes, tr.newDoc);
+    state = tr.state;
+    assert.deepEqual(plain(headings), plain(full(state.doc)), `after edit ${i}`);
+  }
+});
+
+test('an edit keeps untouched headings and their fold state, and a retyped folded heading', () => {
+  const state = EditorState.create({ doc: '# A\nx\n# B\ny' });
+  const headings = full(state.doc);
+  const [a, b] = headings;
+  a.isCollapsed = b.isCollapsed = true;
+  let tr = state.update({ changes: { from: 4, insert: 'more ' } });
+  assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), false, 'only moved');
+  assert.equal(headings[0], a);
+  assert.equal(headings[1], b);
+  assert.deepEqual([b.pos, b.isCollapsed], [11, true]);
+  tr = tr.state.update({ changes: { from: 13, to: 14, insert: 'B' } });
+  assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), true, 'retyped');
+  assert.deepEqual(headings.map((h) => h.isCollapsed), [true, true]);
+});
+
+test('the outline rows worth drawing for a scroll position', () => {
+  for (const [args, expected] of [
+    [[0, 260, 26, 5], { start: 0, end: 5 }],
+    [[0, 260, 26, 1000], { start: 0, end: 21 }],
+    [[2600, 260, 26, 1000], { start: 90, end: 121 }],
+    [[26000, 260, 26, 1000], { start: 990, end: 1000 }],
+    [[99999, 260, 26, 1000], { start: 1000, end: 1000 }],
+    [[-50, 260, 26, 1000], { start: 0, end: 21 }],
+    [[0, 260, 26, 0], { start: 0, end: 0 }],
+  ])
+    assert.deepEqual(rowWindow(...args), expected, JSON.stringify(args));
 });
 
 test('the clock', () => {

@@ -13,6 +13,8 @@ namespace fw {
 using json = nlohmann::json;
 
 // A result that is already serialised JSON (large arrays skip the json tree).
+// A text that starts with a space lets the bridge put its status byte there
+// instead of moving the whole text up by one.
 struct RawJson {
   std::string text;
 };

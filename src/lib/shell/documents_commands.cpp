@@ -2,6 +2,7 @@
 #include "documents/byte_array_json.hpp"
 #include "documents/list_files.hpp"
 #include "documents/read_binary_file.hpp"
+#include "documents/json_text.hpp"
 #include "documents/read_file.hpp"
 #include "documents/write_file.hpp"
 #include "shell/commands.hpp"
@@ -14,7 +15,9 @@ void cmd_read_file(fw::App&, const fw::Invocation& inv) {
   if (!path) return inv.reject(path.error());
   auto file = documents::read_file(*path);
   if (!file) return inv.reject(file.error());
-  inv.resolve(documents::to_json(*file));
+  std::string reply = " ";
+  documents::append_json(reply, *file);
+  inv.resolve_raw({std::move(reply)});
 }
 
 void cmd_write_file(fw::App&, const fw::Invocation& inv) {

@@ -99,6 +99,7 @@ export class EditorApp {
     this.isCodeExtrasLoaded = false;
     this.languageCompartment = new Compartment();
     this.codeFontCompartment = new Compartment();
+    this.proseLanguageCompartment = new Compartment();
     this.tokyoNightCustomTheme = null;
 
     this.mdHardBreaks = false;
@@ -122,17 +123,17 @@ export class EditorApp {
     this.fontList = FONT_LIST;
   }
 
-  createEditorExtensions() {
-    return createEditorExtensions(this);
+  createEditorExtensions(docLength = this.editorView?.state.doc.length ?? 0) {
+    return createEditorExtensions(this, docLength);
   }
 
   /** The extension set of the current mode. */
-  currentExtensions() {
-    return this.isCodeMode ? this.createCodeExtensions() : this.createEditorExtensions();
+  currentExtensions(docLength) {
+    return this.isCodeMode ? this.createCodeExtensions() : this.createEditorExtensions(docLength);
   }
 
   newEditorState(doc = '') {
-    return EditorState.create({ doc, extensions: [this.mainCompartment.of(this.currentExtensions())] });
+    return EditorState.create({ doc, extensions: [this.mainCompartment.of(this.currentExtensions(doc.length))] });
   }
 
   rebuildExtensions() {

@@ -65,15 +65,8 @@ const unfocused = Decoration.mark({ class: 'cm-unfocused' });
 
 function spotlightDecorations(view) {
   const doc = view.state.doc;
-  const lines = [];
-  const starts = [];
-  for (let i = 1; i <= doc.lines; i++) {
-    const line = doc.line(i);
-    lines.push(line.text);
-    starts.push(line.from);
-  }
   const cursorLine = doc.lineAt(view.state.selection.main.from).number - 1;
-  const ranges = spotlightRanges(lines, starts, cursorLine, doc.length);
+  const ranges = spotlightRanges(doc.lines, (i) => doc.line(i + 1), cursorLine, doc.length);
   return Decoration.set(ranges.map(([from, to]) => unfocused.range(from, to)));
 }
 

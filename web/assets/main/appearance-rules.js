@@ -91,35 +91,39 @@ export const hasUserFont = (family) => typeof family === 'string' && family !== 
 export const fontSizeAllowed = (n) => Number.isInteger(n) && n >= 8 && n <= 72;
 
 /**
- * The ranges the spotlight dims, for the lines of a document and the line
- * index (0-based) of the cursor. `lineStarts[i]` is the offset of line i.
+ * The ranges the spotlight dims. `line(i)` gives line i (0-based) as
+ * `{ text, from }`; only the lines between the section's heading and the next
+ * heading of its level or higher are read, so a keystroke stays cheap in a
+ * long novel.
  */
-export function spotlightRanges(lines, lineStarts, cursorLine, docLength) {
+export function spotlightRanges(lineCount, line, cursorLine, docLength) {
   if (docLength === 0) return [];
   const level = (text) => {
     const m = /^(#+)\s/.exec(text);
     return m ? m[1].length : 0;
   };
   let head = -1;
+  let L = 0;
   for (let i = cursorLine; i >= 0; i--) {
-    if (level(lines[i])) {
+    L = level(line(i).text);
+    if (L) {
       head = i;
       break;
     }
   }
   if (head < 0) return [];
-  const L = level(lines[head]);
-  let end = -1;
-  for (let i = head + 1; i < lines.length; i++) {
-    const l = level(lines[i]);
+  let endFrom = -1;
+  for (let i = head + 1; i < lineCount; i++) {
+    const next = line(i);
+    const l = level(next.text);
     if (l && l <= L) {
-      end = i;
+      endFrom = next.from;
       break;
     }
   }
   const out = [];
-  const s = lineStarts[head];
+  const s = line(head).from;
   if (s > 0 && s - 1 > 0) out.push([0, s - 1]);
-  if (end >= 0 && lineStarts[end] < docLength) out.push([lineStarts[end], docLength]);
+  if (endFrom >= 0 && endFrom < docLength) out.push([endFrom, docLength]);
   return out;
 }

@@ -5,7 +5,7 @@ import { EditorSelection, Prec } from '@codemirror/state';
 import { history, historyKeymap, indentMore, insertTab, insertNewline, selectAll } from '@codemirror/commands';
 import { search, searchKeymap } from '@codemirror/search';
 import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
-import { syntaxHighlighting } from '@codemirror/language';
+import { syntaxHighlighting, StreamLanguage } from '@codemirror/language';
 import { createSpotlightPlugin } from './appearance-editor.js';
 
 const tabOrIndent = (view) => (view.state.selection.ranges.some((r) => !r.empty) ? indentMore(view) : insertTab(view));
@@ -19,9 +19,28 @@ const toDocEnd = (view) => {
   return true;
 };
 
+// The Markdown parser re-reads every top-level block of the document on each
+// edit, some 25 ms a keystroke in a 5 MB novel. Past this length (UTF-16
+// units) the prose editor marks heading lines one by one instead, which costs
+// the same at any length; the only styling prose gets is that of headings.
+export const LARGE_DOCUMENT = 1_000_000;
+
+const headingLines = StreamLanguage.define({
+  name: 'markdown',
+  token(stream) {
+    const heading = stream.sol() && stream.match(/^#+\s+\S/, false);
+    stream.skipToEnd();
+    return heading ? 'heading' : null;
+  },
+});
+
+/** The prose language for a document of this length. */
+export const proseLanguage = (docLength) => (docLength > LARGE_DOCUMENT ? headingLines : markdown({ base: markdownLanguage }));
+
 /** The prose editor's extensions, read from the app's fields at the moment of the call. */
-export function createEditorExtensions(app) {
+export function createEditorExtensions(app, docLength = 0) {
   const dark = app.isDarkMode;
+  app.largeProse = docLength > LARGE_DOCUMENT;
   const list = [
     history(),
     keymap.of([
@@ -35,7 +54,7 @@ export function createEditorExtensions(app) {
       { key: 'Alt-Enter', run: () => (app.runAiCompletion(), true) },
     ]),
     EditorView.lineWrapping,
-    markdown({ base: markdownLanguage }),
+    app.proseLanguageCompartment.of(proseLanguage(docLength)),
     search({ top: true, scrollToMatch: (range) => EditorView.scrollIntoView(range, { y: 'center' }) }),
     dark ? app.darkTheme : app.lightTheme,
     app.dynamicFontTheme,

@@ -61,6 +61,9 @@ export const eventOps = {
     this.outlineControls.addEventListener('click', sidebarClick);
     this.outlineControls2.addEventListener('click', sidebarClick);
     this.outlineContainer.addEventListener('click', sidebarClick);
+    // The outline draws only the rows in view.
+    this.outlineContainer.addEventListener('scroll', () => this.scheduleSidebarRender('rows'), { passive: true });
+    new ResizeObserver(() => this.scheduleSidebarRender('rows')).observe(this.outlineContainer);
 
     document.addEventListener('keydown', (e) => this.handleKeyDown(e), true);
 

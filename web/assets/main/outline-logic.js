@@ -2,21 +2,92 @@
 
 const headingLine = /^(#+)\s(.*)$/su;
 
+const headingOf = (line, pos) => {
+  if (line.charCodeAt(0) !== 35) return null;
+  const m = headingLine.exec(line);
+  if (!m) return null;
+  const text = m[2].trim();
+  return text ? { level: m[1].length, text, pos, isCollapsed: false } : null;
+};
+
 /** Headings of a document given as an iterable of lines (no line breaks). */
 export function extractHeadings(lines) {
   const out = [];
   let pos = 0;
   for (const line of lines) {
-    if (line.charCodeAt(0) === 35) {
-      const m = headingLine.exec(line);
-      if (m) {
-        const text = m[2].trim();
-        if (text) out.push({ level: m[1].length, text, pos, isCollapsed: false });
-      }
-    }
+    const h = headingOf(line, pos);
+    if (h) out.push(h);
     pos += line.length + 1;
   }
   return out;
+}
+
+/** Index of the first heading whose pos is at least `pos` (the list is sorted by pos). */
+function firstAtOrAfter(headings, pos) {
+  let lo = 0;
+  let hi = headings.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (headings[mid].pos < pos) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+/**
+ * Brings `headings` (of the document before `changes`) up to date with
+ * `newDoc`, reading only the lines the changes touched, so an edit costs the
+ * same in a short story and in a 20 MB novel. Works in place: untouched
+ * headings keep their objects and fold state; those after the edit move with
+ * it. `changes` is a CodeMirror ChangeSet, `newDoc` a CodeMirror Text.
+ * Returns whether headings came or went (else at most their positions moved).
+ */
+export function updateHeadings(headings, changes, newDoc) {
+  if (changes.empty) return false;
+  let fromB = Infinity;
+  let toB = -1;
+  changes.iterChangedRanges((_fa, _ta, fb, tb) => {
+    fromB = Math.min(fromB, fb);
+    toB = Math.max(toB, tb);
+  });
+  const delta = changes.newLength - changes.length;
+  // Text before the first change is the same in both documents, and text
+  // after the last one is only shifted by delta.
+  const first = newDoc.lineAt(fromB);
+  const last = newDoc.lineAt(toB);
+  const start = first.from;
+  const endOld = last.to - delta;
+  const i0 = firstAtOrAfter(headings, start);
+  const i1 = firstAtOrAfter(headings, endOld + 1);
+  const fresh = [];
+  for (let n = first.number; n <= last.number; n++) {
+    const line = newDoc.line(n);
+    const h = headingOf(line.text, line.from);
+    if (h) fresh.push(h);
+  }
+  // A folded heading that was only retyped stays folded.
+  for (const old of headings.slice(i0, i1)) {
+    if (!old.isCollapsed) continue;
+    const h = fresh.find((n) => n.text === old.text && !n.isCollapsed);
+    if (h) h.isCollapsed = true;
+  }
+  if (delta) for (let j = i1; j < headings.length; j++) headings[j].pos += delta;
+  const changed = i1 > i0 || fresh.length > 0;
+  headings.splice(i0, i1 - i0, ...fresh);
+  return changed;
+}
+
+/**
+ * The rows of a list of fixed-height rows worth drawing for a scroll
+ * position: those in view and `overscan` more on each side. `end` is exclusive.
+ */
+export function rowWindow(scrollTop, viewHeight, rowHeight, count, overscan = 10) {
+  if (count <= 0 || rowHeight <= 0) return { start: 0, end: 0 };
+  const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
+  const shown = Math.ceil(Math.max(0, viewHeight) / rowHeight) + 1;
+  const start = Math.min(count, Math.max(0, first - overscan));
+  const end = Math.min(count, first + shown + overscan);
+  return { start, end };
 }
 
 /** Collapsed headings of the old list pass their state to the first new one with the same pos and text. */
@@ -43,15 +114,30 @@ export function visibleHeadings(headings) {
   return out;
 }
 
-/** "A > B > C": the headings above the caret's line. `lineOf(pos)` gives a 1-based line. */
+/**
+ * "A > B > C": the headings above the caret's line. `lineOf(pos)` gives a
+ * 1-based line and grows with pos; headings are sorted by pos.
+ */
 export function headingPath(headings, caretLine, lineOf) {
-  const slots = [];
-  for (const h of headings) {
-    if (lineOf(h.pos) > caretLine) break;
-    slots[h.level] = h.text;
-    slots.length = h.level + 1;
+  let lo = 0;
+  let hi = headings.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (lineOf(headings[mid].pos) <= caretLine) lo = mid + 1;
+    else hi = mid;
   }
-  return slots.filter((t) => t !== undefined && t !== null).join(' > ');
+  // Walking back from the last heading above the caret, each heading of a
+  // lower level than all taken so far is one step up the path.
+  const path = [];
+  let level = Infinity;
+  for (let i = lo - 1; i >= 0 && level > 1; i--) {
+    const h = headings[i];
+    if (h.level < level) {
+      path.push(h.text);
+      level = h.level;
+    }
+  }
+  return path.reverse().join(' > ');
 }
 
 /** "Dec 14 09:05". */

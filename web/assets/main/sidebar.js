@@ -4,7 +4,7 @@ import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { emit } from '../shared/host.js';
 import { baseName } from './paths.js';
-import { extractHeadings, carryFoldState, visibleHeadings } from './outline-logic.js';
+import { extractHeadings, carryFoldState, visibleHeadings, rowWindow } from './outline-logic.js';
 import { PREVIEW_LIMIT } from './preview-data.js';
 
 const el = (tag, cls, text) => {
@@ -13,6 +13,11 @@ const el = (tag, cls, text) => {
   if (text !== undefined) e.textContent = text;
   return e;
 };
+
+// Outline rows have one fixed height (main.css) so that only those in view
+// need to exist: a novel can have tens of thousands of headings.
+const ROW_HEIGHT = 26;
+const RENDER_LEVELS = ['positions', 'rows', 'outline', 'all'];
 
 function* docLines(doc) {
   for (const iter = doc.iterLines(); !iter.next().done; ) yield iter.value;
@@ -48,23 +53,75 @@ export const sidebarOps = {
     this.outlineControls.style.display = 'flex';
     this.outlineControls2.style.display = 'flex';
 
-    const outline = el('ul', 'outline-list');
-    if (this.activeTabPath !== null) {
-      for (const { heading: h, foldable } of visibleHeadings(this.activeFileHeadings)) {
-        const item = el('li', `outline-item outline-level-${h.level}`);
-        if (foldable) {
-          const t = el('button', 'toggle-collapse', h.isCollapsed ? '▶' : '▼');
-          t.dataset.pos = String(h.pos);
-          item.append(t);
-        } else item.append(el('span', 'toggle-collapse'));
-        const text = el('span', 'outline-text', h.text);
-        text.dataset.pos = String(h.pos);
-        text.title = h.text;
-        item.append(text);
-        outline.append(item);
-      }
+    this.renderOutline();
+  },
+
+  /** The outline alone: which headings get rows, then the rows in view. */
+  renderOutline() {
+    if (!this.outlineContainer) return;
+    this.outlineRows = this.activeTabPath !== null ? visibleHeadings(this.activeFileHeadings) : [];
+    if (!this.outlineList || this.outlineList.parentNode !== this.outlineContainer) {
+      this.outlineList = el('ul', 'outline-list');
+      this.outlineContainer.replaceChildren(this.outlineList);
     }
-    this.outlineContainer.replaceChildren(outline);
+    this.outlineList.style.height = `${this.outlineRows.length * ROW_HEIGHT}px`;
+    this.drawOutlineRows();
+  },
+
+  /** Draws the outline rows in view; called on render, scroll and resize. */
+  drawOutlineRows() {
+    if (!this.outlineList) return;
+    const rows = this.outlineRows ?? [];
+    const c = this.outlineContainer;
+    const { start, end } = rowWindow(c.scrollTop, c.clientHeight, ROW_HEIGHT, rows.length);
+    const items = [];
+    for (let i = start; i < end; i++) {
+      const { heading: h, foldable } = rows[i];
+      const item = el('li', `outline-item outline-level-${h.level}`);
+      item.style.top = `${i * ROW_HEIGHT}px`;
+      if (foldable) {
+        const t = el('button', 'toggle-collapse', h.isCollapsed ? '▶' : '▼');
+        t.dataset.pos = String(h.pos);
+        t.dataset.row = String(i);
+        item.append(t);
+      } else item.append(el('span', 'toggle-collapse'));
+      const text = el('span', 'outline-text', h.text);
+      text.dataset.pos = String(h.pos);
+      text.dataset.row = String(i);
+      text.title = h.text;
+      item.append(text);
+      items.push(item);
+    }
+    this.outlineList.replaceChildren(...items);
+  },
+
+  /** Rows in view keep their places; an edit above them only moved their headings. */
+  refreshOutlinePositions() {
+    if (!this.outlineList) return;
+    for (const button of this.outlineList.querySelectorAll('[data-row]')) {
+      const row = this.outlineRows?.[Number(button.dataset.row)];
+      if (row) button.dataset.pos = String(row.heading.pos);
+    }
+  },
+
+  /**
+   * One sidebar update per frame however many edits or scroll events came,
+   * and no more of it than asked: 'all', 'outline' (headings came or went),
+   * 'rows' (scrolled or resized) or 'positions' (headings only moved).
+   */
+  scheduleSidebarRender(what = 'all') {
+    this.sidebarRenderLevel = Math.max(this.sidebarRenderLevel ?? -1, RENDER_LEVELS.indexOf(what));
+    if (this.sidebarRenderPending) return;
+    this.sidebarRenderPending = true;
+    requestAnimationFrame(() => {
+      this.sidebarRenderPending = false;
+      const level = RENDER_LEVELS[this.sidebarRenderLevel];
+      this.sidebarRenderLevel = -1;
+      if (level === 'all') this.renderSidebar();
+      else if (level === 'outline') this.renderOutline();
+      else if (level === 'rows') this.drawOutlineRows();
+      else this.refreshOutlinePositions();
+    });
   },
 
   handleSidebarClick(event) {
@@ -84,9 +141,8 @@ export const sidebarOps = {
       return;
     }
     const toggle = target.closest('.toggle-collapse');
-    if (toggle && toggle.dataset.pos) {
-      const pos = parseInt(toggle.dataset.pos, 10);
-      const h = this.activeFileHeadings.find((x) => x.pos === pos);
+    if (toggle && toggle.dataset.row) {
+      const h = this.outlineRows?.[Number(toggle.dataset.row)]?.heading;
       if (h) h.isCollapsed = !h.isCollapsed;
       this.renderSidebar();
       return;

@@ -2,14 +2,21 @@
 import { Transaction } from '@codemirror/state';
 import * as dialog from '../shared/dialog.js';
 import { baseName } from './paths.js';
-import { headingPath, formatClock } from './outline-logic.js';
+import { headingPath, formatClock, updateHeadings } from './outline-logic.js';
+import { LARGE_DOCUMENT, proseLanguage } from './editor-extensions.js';
 
-const setField = (id, text) => {
+// Fields are written only when their text changes: a keystroke then lays out
+// the two counters and nothing else of the bar.
+const setText = (id, text) => {
   const e = document.getElementById(id);
+  if (e && e.textContent !== text) e.textContent = text;
+  return e;
+};
+const setField = (id, text) => {
+  const e = setText(id, text);
   if (!e) return;
-  e.textContent = text;
-  if (text) e.title = text;
-  else e.removeAttribute('title');
+  if (!text) e.removeAttribute('title');
+  else if (e.title !== text) e.title = text;
 };
 
 export const statusOps = {
@@ -21,10 +28,18 @@ export const statusOps = {
     }
     if (u.docChanged && this.isTypeSoundEnabled && u.transactions.some((tr) => tr.annotation(Transaction.userEvent) !== undefined))
       this.playTypeSound?.();
-    if (u.docChanged || u.selectionSet) {
-      this.updateStatusBar(u.view);
-      this.parseHeadingsFromEditor(u.view).then(() => this.renderSidebar());
+    if (u.docChanged && !this.isCodeMode && u.state.doc.length > LARGE_DOCUMENT !== this.largeProse) {
+      this.largeProse = !this.largeProse;
+      // Not from inside an update: the view takes no new transaction here.
+      setTimeout(() => {
+        const view = this.editorView;
+        if (!view || this.isCodeMode || !this.proseLanguageCompartment.get(view.state)) return;
+        view.dispatch({ effects: this.proseLanguageCompartment.reconfigure(proseLanguage(view.state.doc.length)) });
+      });
     }
+    // Only the edited lines are read again; a caret move needs no outline work.
+    if (u.docChanged && tab) this.scheduleSidebarRender(updateHeadings(this.activeFileHeadings, u.changes, u.state.doc) ? 'outline' : 'positions');
+    if (u.docChanged || u.selectionSet) this.updateStatusBar(u.view);
   },
 
   updateStatusBar(view) {
@@ -37,10 +52,10 @@ export const statusOps = {
     }
     const { doc, selection } = view.state;
     const line = doc.lineAt(selection.main.head);
-    document.getElementById('status-line-col').textContent = `${line.number}L:${selection.main.head - line.from}C / ${doc.lines}L`;
-    document.getElementById('status-char-count').textContent = `${doc.length}C`;
-    document.getElementById('status-encoding').textContent = tab.encoding;
-    document.getElementById('status-line-ending').textContent = tab.lineEnding;
+    setText('status-line-col', `${line.number}L:${selection.main.head - line.from}C / ${doc.lines}L`);
+    setText('status-char-count', `${doc.length}C`);
+    setText('status-encoding', tab.encoding);
+    setText('status-line-ending', tab.lineEnding);
     setField('status-filepath', tab.path);
     // Headings start lines, so comparing positions with the caret line's end
     // gives the same path without a line lookup per heading on every keystroke.
