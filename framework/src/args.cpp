@@ -57,6 +57,13 @@ std::expected<std::string, std::string> Args::text(std::string_view key) const {
   return (*v)->get<std::string>();
 }
 
+std::expected<std::string_view, std::string> Args::text_view(std::string_view key) const {
+  auto v = member(key);
+  if (!v) return std::unexpected(v.error());
+  if (!(*v)->is_string()) return std::unexpected(error(key, describe_unexpected(**v, "a string")));
+  return std::string_view((*v)->get_ref<const std::string&>());
+}
+
 std::expected<std::optional<std::string>, std::string> Args::optional_text(std::string_view key) const {
   if (args_.is_binary()) {
     auto m = member(key);

@@ -88,12 +88,13 @@ test('a long novel: the outline draws only the rows in view and follows edits; h
     // An edit at the top moves every heading below it; a new heading appears.
     await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: '# 序章\n前書き\n' } }));
     await waitFor(async () => (await rows()).count === 6001, { message: 'the new heading counted' });
-    const moved = await s.run(() => {
-      const e = [...document.querySelectorAll('#outline-container .outline-text')].find((x) => x.textContent === '第6000章');
-      const v = window.__editorApp.editorView;
-      return v.state.doc.sliceString(Number(e.dataset.pos), Number(e.dataset.pos) + 8);
-    });
-    assert.equal(moved, '# 第6000章');
+    const headingAtRow = () =>
+      s.run(() => {
+        const e = [...document.querySelectorAll('#outline-container .outline-text')].find((x) => x.textContent === '第6000章');
+        const v = window.__editorApp.editorView;
+        return v.state.doc.sliceString(Number(e.dataset.pos), Number(e.dataset.pos) + 8);
+      });
+    await waitFor(async () => (await headingAtRow()) === '# 第6000章', { message: 'the row moved with its heading' });
 
     // The editor still styles heading lines in a document this long.
     const styled = await s.run(() => {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace fw {
@@ -27,6 +28,8 @@ class Args {
   Args(std::string_view name, const json& args) : name_(name), args_(args) {}
 
   std::expected<std::string, std::string> text(std::string_view key) const;
+  // The string without a copy; valid while the invocation's arguments live.
+  std::expected<std::string_view, std::string> text_view(std::string_view key) const;
   std::expected<std::optional<std::string>, std::string> optional_text(std::string_view key) const;
   std::expected<bool, std::string> boolean(std::string_view key) const;
   std::expected<std::uint16_t, std::string> u16(std::string_view key) const;
@@ -54,5 +57,19 @@ class Args {
   std::string name_;
   const json& args_;
 };
+
+// Several arguments at once: their values, or nullopt once the first failure
+// in the order given has answered the call. Every reader runs (they have no
+// side effects), so the order in which C++ evaluates them does not matter.
+template <class... T>
+std::optional<std::tuple<T...>> read_args(const Invocation& inv, std::expected<T, std::string>... read) {
+  const std::string* error = nullptr;
+  ((error = error ? error : (read ? nullptr : &read.error())), ...);
+  if (error) {
+    inv.reject(*error);
+    return std::nullopt;
+  }
+  return std::tuple<T...>(std::move(*read)...);
+}
 
 }  // namespace fw

@@ -6,14 +6,14 @@
 namespace calvenor::documents {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(const std::string& text) {
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
 
-std::expected<void, std::string> write_file(const std::string& path, const std::string& content,
-                                            const std::string& encoding) {
+std::expected<void, std::string> write_file(const std::string& path, std::string_view content,
+                                            std::string_view encoding) {
   if (encoding == "Shift_JIS") return replace_file_atomically(path, as_bytes(encode_shift_jis(content)));
   return replace_file_atomically(path, as_bytes(content));
 }

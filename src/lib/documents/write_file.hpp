@@ -4,13 +4,14 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace calvenor::documents {
 
 // Saves `content` in Shift_JIS when `encoding` is exactly "Shift_JIS",
 // otherwise in UTF-8; never with a byte-order mark.
-std::expected<void, std::string> write_file(const std::string& path, const std::string& content,
-                                            const std::string& encoding);
+std::expected<void, std::string> write_file(const std::string& path, std::string_view content,
+                                            std::string_view encoding);
 
 // Writes `content` to `path` unchanged.
 std::expected<void, std::string> force_save_file(const std::string& path,

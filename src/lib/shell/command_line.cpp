@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "common/debug_quote.hpp"
+
 namespace calvenor::shell {
 
 std::expected<fw::json, std::string> match_command_line(const fw::CliDeclaration& decl,
@@ -38,23 +40,7 @@ std::string debug_list(const std::vector<std::string>& argv) {
   std::string out = "[";
   for (std::size_t i = 0; i < argv.size(); ++i) {
     if (i) out += ", ";
-    out += '"';
-    for (unsigned char c : argv[i]) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
-        default:
-          if (c < 0x20 || c == 0x7f)
-            out += fmt::format("\\u{{{:x}}}", c);
-          else
-            out += char(c);
-      }
-    }
-    out += '"';
+    append_debug_quoted(out, argv[i]);
   }
   return out + "]";
 }

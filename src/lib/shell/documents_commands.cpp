@@ -1,8 +1,8 @@
 // The document commands: read, save, save bytes, read bytes, list a folder.
 #include "documents/byte_array_json.hpp"
+#include "documents/json_text.hpp"
 #include "documents/list_files.hpp"
 #include "documents/read_binary_file.hpp"
-#include "documents/json_text.hpp"
 #include "documents/read_file.hpp"
 #include "documents/write_file.hpp"
 #include "shell/commands.hpp"
@@ -11,9 +11,9 @@ namespace calvenor::shell {
 
 void cmd_read_file(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
-  auto path = a.text("path");
-  if (!path) return inv.reject(path.error());
-  auto file = documents::read_file(*path);
+  auto args = fw::read_args(inv, a.text("path"));
+  if (!args) return;
+  auto file = documents::read_file(std::get<0>(*args));
   if (!file) return inv.reject(file.error());
   std::string reply = " ";
   documents::append_json(reply, *file);
@@ -22,31 +22,28 @@ void cmd_read_file(fw::App&, const fw::Invocation& inv) {
 
 void cmd_write_file(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
-  auto path = a.text("path");
-  if (!path) return inv.reject(path.error());
-  auto content = a.text("content");
-  if (!content) return inv.reject(content.error());
-  auto encoding = a.text("encoding");
-  if (!encoding) return inv.reject(encoding.error());
-  auto r = documents::write_file(*path, *content, *encoding);
+  // The content is saved from the arguments themselves: a 20 MB novel is not copied first.
+  auto args = fw::read_args(inv, a.text("path"), a.text_view("content"), a.text_view("encoding"));
+  if (!args) return;
+  const auto& [path, content, encoding] = *args;
+  auto r = documents::write_file(path, content, encoding);
   r ? inv.resolve(nullptr) : inv.reject(r.error());
 }
 
 void cmd_force_save_file(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
-  auto path = a.text("path");
-  if (!path) return inv.reject(path.error());
-  auto content = a.bytes("content");
-  if (!content) return inv.reject(content.error());
-  auto r = documents::force_save_file(*path, *content);
+  auto args = fw::read_args(inv, a.text("path"), a.bytes("content"));
+  if (!args) return;
+  const auto& [path, content] = *args;
+  auto r = documents::force_save_file(path, content);
   r ? inv.resolve(nullptr) : inv.reject(r.error());
 }
 
 void cmd_read_binary_file(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
-  auto path = a.text("path");
-  if (!path) return inv.reject(path.error());
-  auto bytes = documents::read_binary_file(*path);
+  auto args = fw::read_args(inv, a.text("path"));
+  if (!args) return;
+  auto bytes = documents::read_binary_file(std::get<0>(*args));
   if (!bytes) return inv.reject(bytes.error());
   // Written straight as JSON text: no json node per byte.
   inv.resolve_raw({documents::bytes_to_json_array(*bytes)});
@@ -54,9 +51,9 @@ void cmd_read_binary_file(fw::App&, const fw::Invocation& inv) {
 
 void cmd_list_files(fw::App&, const fw::Invocation& inv) {
   fw::Args a(inv);
-  auto dir = a.text("dirPath");
-  if (!dir) return inv.reject(dir.error());
-  auto entries = documents::list_files(*dir);
+  auto args = fw::read_args(inv, a.text("dirPath"));
+  if (!args) return;
+  auto entries = documents::list_files(std::get<0>(*args));
   if (!entries) return inv.reject(entries.error());
   fw::json out = fw::json::array();
   for (const auto& e : *entries) out.push_back(documents::to_json(e));

@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"export_epub",
                 {{"path", "/tmp/b.epub"}, {"title", "t"}, {"author", "a"}, {"coverPath", 3}, {"sections", json::array()}},
                 "invalid args `coverPath` for command `export_epub`: invalid type: integer `3`, expected a string"},
+        ArgCase{"export_with_pandoc", {{"outputPath", 1}, {"isVertical", "no"}},
+                "invalid args `sourceContent` for command `export_with_pandoc`: command export_with_pandoc missing "
+                "required key sourceContent"},
+        ArgCase{"write_file", {{"path", "/tmp/x"}, {"content", 1}, {"encoding", 2}},
+                "invalid args `content` for command `write_file`: invalid type: integer `1`, expected a string"},
         ArgCase{"read_file", json::binary({1, 2, 3}),
                 "invalid args `path` for command `read_file`: command read_file expected a value for key path but the "
                 "IPC call used a bytes payload"}));

@@ -134,7 +134,10 @@ export const sidebarOps = {
     }
     const text = target.closest('.outline-text');
     if (text && text.dataset.pos) {
-      const pos = Math.min(parseInt(text.dataset.pos, 10), this.editorView.state.doc.length);
+      // The row's heading has its current position even before an edit's redraw.
+      const heading = this.outlineRows?.[Number(text.dataset.row)]?.heading;
+      const at = heading ? heading.pos : parseInt(text.dataset.pos, 10);
+      const pos = Math.min(at, this.editorView.state.doc.length);
       this.editorView.dispatch({ selection: EditorSelection.cursor(pos), effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
       this.editorView.focus();
       if (pos < PREVIEW_LIMIT) emit('markdown-jump', text.textContent ?? '');
