@@ -81,7 +81,8 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     gtk_widget_set_app_paintable(window_, TRUE);
   }
 
-  WebKitSettings* settings = webkit_settings_new();
+  auto owned_settings = adopt(webkit_settings_new());
+  WebKitSettings* settings = owned_settings.get();
   webkit_settings_set_enable_developer_extras(settings, cfg_.devtools);
   webkit_settings_set_javascript_can_access_clipboard(settings, cfg_.own_page);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -112,7 +113,6 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", foreign.get(), "settings", settings,
                                          nullptr));
   }
-  g_object_unref(settings);
 
   if (cfg_.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
