@@ -1,5 +1,5 @@
 // Main editor timings on the real program: open command to document shown
-// for a 20 MB novel, and key-to-paint typing latency in a 5 MB document.
+// and save for a 20 MB novel, and key-to-paint typing latency in a 5 MB document.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/editor.mjs
 // (any runner giving it a display and a session bus will do).
 import fs from 'node:fs';
@@ -62,6 +62,24 @@ try {
     opens.push(ms);
   }
 
+  // Save: from the command to the tab marked clean, the file written.
+  await s.run((p) => window.__editorApp.openOrSwitchTab(p), big);
+  const saves = [];
+  for (let i = 0; i < 5; i++) {
+    saves.push(
+      await s.run(async () => {
+        const a = window.__editorApp;
+        a.editorView.dispatch({ changes: { from: 0, insert: 'x' } });
+        const t0 = performance.now();
+        await a.saveActiveFile();
+        if (a.activeTab().isDirty) throw new Error('the save left the tab dirty');
+        return performance.now() - t0;
+      }),
+    );
+  }
+  if (!fs.readFileSync(big, 'utf8').startsWith('xxxxx')) throw new Error('the saves did not reach the file');
+  await s.run((p) => window.__editorApp.closeTab(p), big);
+
   // Key to paint: from the key event's time stamp to the end of the frame
   // that shows its character.
   const typing = async (file) => {
@@ -95,6 +113,7 @@ try {
   const base = await typing(small);
 
   console.log(`open 20 MB novel -> shown: median ${median(opens).toFixed(0)} ms (runs: ${opens.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`save 20 MB novel -> written and marked clean: median ${median(saves).toFixed(0)} ms (runs: ${saves.map((x) => x.toFixed(0)).join(', ')})`);
   const report = (what, xs) => `typing latency in ${what}, key -> paint: median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms (${xs.length} keys)`;
   console.log(report('5 MB document', lat));
   console.log(report('10 KB document (the page and engine alone)', base));
