@@ -90,6 +90,15 @@ test('an edit re-reads only the lines it touched and gives what a full parse giv
   }
 });
 
+test('a paste with more headings than a call takes arguments', () => {
+  const state = EditorState.create({ doc: '# 前\n# 後' });
+  const headings = full(state.doc);
+  const tr = state.update({ changes: { from: 4, insert: '# 章\n'.repeat(300000) } });
+  assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), true);
+  assert.equal(headings.length, 300002);
+  assert.deepEqual([headings[0].text, headings[1].text, headings.at(-1).text, headings.at(-1).pos], ['前', '章', '後', 4 + 4 * 300000]);
+});
+
 test('random edits keep the incremental outline equal to a full parse', () => {
   let seed = 7;
   const rnd = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) % n);

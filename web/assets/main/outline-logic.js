@@ -73,7 +73,12 @@ export function updateHeadings(headings, changes, newDoc) {
   }
   if (delta) for (let j = i1; j < headings.length; j++) headings[j].pos += delta;
   const changed = i1 > i0 || fresh.length > 0;
-  headings.splice(i0, i1 - i0, ...fresh);
+  // Not splice(i0, n, ...fresh): a pasted novel can bring more headings than
+  // a call may take arguments.
+  const tail = headings.splice(i1);
+  headings.length = i0;
+  for (const h of fresh) headings.push(h);
+  for (const h of tail) headings.push(h);
   return changed;
 }
 
