@@ -1,5 +1,6 @@
 #include "app_impl.hpp"
 #include "framework/main_thread.hpp"
+#include "render_mode.hpp"
 #include "window_gtk.hpp"
 
 #include <pthread.h>
@@ -52,6 +53,8 @@ bool session_bus_available() {
 }  // namespace
 
 std::expected<std::unique_ptr<App>, std::string> Builder::build(Context ctx, int argc, char** argv) {
+  // Before any thread that could read the environment is started.
+  choose_render_mode();
   auto impl = std::make_unique<App::Impl>();
   for (auto& [type, value] : states_) {
     if (impl->states.contains(type))

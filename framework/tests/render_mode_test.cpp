@@ -1,0 +1,35 @@
+#include "render_mode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kCpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+
+bool has_render_node() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+TEST(RenderMode, PaintsOnTheCpuWithoutAGpuAndKeepsTheUsersChoice) {
+  unsetenv(kCpu);
+  fw::choose_render_mode();
+  const char* chosen = std::getenv(kCpu);
+  if (has_render_node())
+    EXPECT_EQ(chosen, nullptr);
+  else
+    EXPECT_STREQ(chosen, "1");
+
+  setenv(kCpu, "0", 1);
+  fw::choose_render_mode();
+  EXPECT_STREQ(std::getenv(kCpu), "0");
+  unsetenv(kCpu);
+}
+
+}  // namespace
