@@ -129,23 +129,19 @@ void register_builtin_ops(App& app) {
     if (a.is_object() && a.contains("value") && a["value"].is_string()) w.set_title(a["value"].get<std::string>());
     return json(nullptr);
   });
-  window_op(app, "outer_position", [](Window& w, const Invocation&) {
+  auto position = [](Window& w, const Invocation&) {
     auto g = w.geometry();
     return json{{"x", g.x}, {"y", g.y}};
-  });
-  window_op(app, "outer_size", [](Window& w, const Invocation&) {
+  };
+  auto size = [](Window& w, const Invocation&) {
     auto g = w.geometry();
     return json{{"width", g.width}, {"height", g.height}};
-  });
+  };
   // A frameless window's inside is its outside.
-  window_op(app, "inner_position", [](Window& w, const Invocation&) {
-    auto g = w.geometry();
-    return json{{"x", g.x}, {"y", g.y}};
-  });
-  window_op(app, "inner_size", [](Window& w, const Invocation&) {
-    auto g = w.geometry();
-    return json{{"width", g.width}, {"height", g.height}};
-  });
+  window_op(app, "outer_position", position);
+  window_op(app, "inner_position", position);
+  window_op(app, "outer_size", size);
+  window_op(app, "inner_size", size);
   app.impl().register_op("window|get_all_windows", [](App& app, Window&, Invocation inv) { inv.resolve(labels(app)); });
   app.impl().register_op("webview|get_all_webviews", [](App& app, Window&, Invocation inv) { inv.resolve(labels(app)); });
   app.impl().register_op("webview|print", [](App&, Window& w, Invocation inv) {

@@ -9,20 +9,9 @@ import { currentWindow } from '../shared/window.js';
 import { applyPlan, backgroundLabel, fileName, presetFor, shownValue } from './settings-form.js';
 import { attachColorPicker } from './color-picker.js';
 import { initThemeControls } from './themes.js';
+import { COLOUR_FIELDS } from './colour-fields.js';
 
 const $ = (id) => document.getElementById(id);
-
-// settings key -> [text field, swatch]
-const COLOUR_ROWS = {
-  customTextColor: ['input-text-color', 'picker-text-color'],
-  customWindowBg: ['input-window-bg', 'picker-window-bg'],
-  customUiTextColor: ['input-ui-text-color', 'picker-ui-text-color'],
-  customEditorBg: ['input-editor-bg', 'picker-editor-bg'],
-  customSelectionColor: ['input-selection-color', 'picker-selection-color'],
-  customScrollbarColor: ['input-scrollbar-color', 'picker-scrollbar-color'],
-  customHeadingColor: ['input-heading-color', 'picker-heading-color'],
-  glowColor: ['input-glow-color', 'picker-glow-color'],
-};
 
 // Plain fields: settings key -> [element id, kind]
 const FIELDS = {
@@ -88,7 +77,7 @@ function readForm() {
     const el = $(id);
     f[key] = el ? (kind === 'check' ? el.checked : el.value) : undefined;
   }
-  for (const [key, [id]] of Object.entries(COLOUR_ROWS)) f[key] = $(id)?.value ?? '';
+  for (const [key, [id]] of Object.entries(COLOUR_FIELDS)) f[key] = $(id)?.value ?? '';
   const font = $('font-family-select');
   f.userFontFamily = font ? font.value : 'default';
   f.codeFontFamily = $('code-font-family-select')?.value ?? 'default';
@@ -261,11 +250,11 @@ async function fillForm() {
   selectedApiType = (await store.get('selectedApiType')) ?? undefined;
 
   const stored = {};
-  for (const key of [...Object.keys(FIELDS), ...Object.keys(COLOUR_ROWS), 'userFontFamily', 'codeFontFamily'])
+  for (const key of [...Object.keys(FIELDS), ...Object.keys(COLOUR_FIELDS), 'userFontFamily', 'codeFontFamily'])
     stored[key] = await store.get(key);
   for (const key of Object.keys(FIELDS)) setField(key, shownValue(key, stored[key]));
   setLabel('blur-val', `${$('editor-blur-range')?.value ?? 0}px`);
-  for (const [key, [inputId, swatchId]] of Object.entries(COLOUR_ROWS)) {
+  for (const [key, [inputId, swatchId]] of Object.entries(COLOUR_FIELDS)) {
     const input = $(inputId);
     if (!input) continue;
     input.value = shownValue(key, stored[key]);

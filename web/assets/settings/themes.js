@@ -4,20 +4,9 @@ import { load } from '../shared/store.js';
 import { ask, message } from '../shared/dialog.js';
 import { SYSTEM_THEMES, systemTheme, themeFromForm, themeSettings } from './theme-presets.js';
 import { paintSwatch } from './color-picker.js';
+import { COLOUR_FIELDS } from './colour-fields.js';
 
 const $ = (id) => document.getElementById(id);
-
-// settings key -> [text field, swatch]
-const COLOUR_FIELDS = {
-  customTextColor: ['input-text-color', 'picker-text-color'],
-  customUiTextColor: ['input-ui-text-color', 'picker-ui-text-color'],
-  customEditorBg: ['input-editor-bg', 'picker-editor-bg'],
-  customWindowBg: ['input-window-bg', 'picker-window-bg'],
-  customSelectionColor: ['input-selection-color', 'picker-selection-color'],
-  customHeadingColor: ['input-heading-color', 'picker-heading-color'],
-  customScrollbarColor: ['input-scrollbar-color', 'picker-scrollbar-color'],
-  glowColor: ['input-glow-color', 'picker-glow-color'],
-};
 
 /** The in-page name prompt; resolves to the trimmed text, or null. */
 export function promptThemeName(title, initial) {
