@@ -101,9 +101,15 @@ test('a long novel: the outline draws only the rows in view and follows edits; h
       const v = window.__editorApp.editorView;
       const line = [...document.querySelectorAll('.cm-line')].find((l) => l.textContent === '# 第6000章');
       const span = line?.querySelector('span');
-      return { large: window.__editorApp.largeProse, language: v.contentDOM.dataset.language, weight: span ? getComputedStyle(span).fontWeight : null };
+      return { large: window.__editorApp.isLargeProse(), language: v.contentDOM.dataset.language, weight: span ? getComputedStyle(span).fontWeight : null };
     });
     assert.deepEqual(styled, { large: true, language: 'markdown', weight: '700' });
+
+    // Cut below the limit, the document gets the Markdown parser back; grown again, it goes back.
+    await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 1000, to: window.__editorApp.editorView.state.doc.length } }));
+    await s.waitForPage(() => !window.__editorApp.isLargeProse(), { message: 'the Markdown parser back' });
+    await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: 'あ'.repeat(1_000_001) } }));
+    await s.waitForPage(() => window.__editorApp.isLargeProse(), { message: 'line-by-line headings again' });
   } finally {
     await s.quit();
   }

@@ -37,10 +37,12 @@ const headingLines = StreamLanguage.define({
 /** The prose language for a document of this length. */
 export const proseLanguage = (docLength) => (docLength > LARGE_DOCUMENT ? headingLines : markdown({ base: markdownLanguage }));
 
+/** Whether the prose language in `compartment` of `state` is the line-by-line heading marker. */
+export const marksHeadingLines = (state, compartment) => compartment.get(state) === headingLines;
+
 /** The prose editor's extensions, read from the app's fields at the moment of the call. */
 export function createEditorExtensions(app, docLength = 0) {
   const dark = app.isDarkMode;
-  app.largeProse = docLength > LARGE_DOCUMENT;
   const list = [
     history(),
     keymap.of([

@@ -3,7 +3,7 @@ import { Transaction } from '@codemirror/state';
 import * as dialog from '../shared/dialog.js';
 import { baseName } from './paths.js';
 import { headingPath, formatClock, updateHeadings } from './outline-logic.js';
-import { LARGE_DOCUMENT, proseLanguage } from './editor-extensions.js';
+import { LARGE_DOCUMENT, marksHeadingLines, proseLanguage } from './editor-extensions.js';
 
 // Fields are written only when their text changes: a keystroke then lays out
 // the two counters and nothing else of the bar.
@@ -28,18 +28,28 @@ export const statusOps = {
     }
     if (u.docChanged && this.isTypeSoundEnabled && u.transactions.some((tr) => tr.annotation(Transaction.userEvent) !== undefined))
       this.playTypeSound?.();
-    if (u.docChanged && !this.isCodeMode && u.state.doc.length > LARGE_DOCUMENT !== this.largeProse) {
-      this.largeProse = !this.largeProse;
+    if (u.docChanged && this.proseLanguageChangeDue(u.state)) {
       // Not from inside an update: the view takes no new transaction here.
       setTimeout(() => {
         const view = this.editorView;
-        if (!view || this.isCodeMode || !this.proseLanguageCompartment.get(view.state)) return;
-        view.dispatch({ effects: this.proseLanguageCompartment.reconfigure(proseLanguage(view.state.doc.length)) });
+        if (view && this.proseLanguageChangeDue(view.state))
+          view.dispatch({ effects: this.proseLanguageCompartment.reconfigure(proseLanguage(view.state.doc.length)) });
       });
     }
     // Only the edited lines are read again; a caret move needs no outline work.
     if (u.docChanged && tab) this.scheduleSidebarRender(updateHeadings(this.activeFileHeadings, u.changes, u.state.doc) ? 'outline' : 'positions');
     if (u.docChanged || u.selectionSet) this.updateStatusBar(u.view);
+  },
+
+  /** Whether the document crossed the length at which prose changes its language. */
+  proseLanguageChangeDue(state) {
+    if (this.isCodeMode || this.proseLanguageCompartment.get(state) === undefined) return false;
+    return state.doc.length > LARGE_DOCUMENT !== marksHeadingLines(state, this.proseLanguageCompartment);
+  },
+
+  /** Whether the prose editor marks heading lines one by one (a long document). */
+  isLargeProse() {
+    return !!this.editorView && marksHeadingLines(this.editorView.state, this.proseLanguageCompartment);
   },
 
   updateStatusBar(view) {
