@@ -102,20 +102,17 @@ void answer_ranges(WebKitURISchemeRequest* request, int fd, std::uint64_t size, 
            {{"Content-Range", fmt::format("bytes {}-{}/{}", ranges[0].start, ranges[0].end, size)}});
     return;
   }
-  std::unique_ptr<SoupMultipart, decltype(&soup_multipart_free)> parts(soup_multipart_new("multipart/byteranges"),
-                                                                       &soup_multipart_free);
+  handle<SoupMultipart, soup_multipart_free> parts(soup_multipart_new("multipart/byteranges"));
   for (const auto& r : ranges) {
     auto body = read_range(fd, r);
     if (!body) return answer(request, body.error());
-    std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> ph(
-        soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART), &soup_message_headers_unref);
+    handle<SoupMessageHeaders, soup_message_headers_unref> ph(soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART));
     soup_message_headers_replace(ph.get(), "Content-Type", type.c_str());
     soup_message_headers_set_content_range(ph.get(), goffset(r.start), goffset(r.end), goffset(size));
     gbytes_ptr bytes(g_bytes_new(body->data(), body->size()));
     soup_multipart_append_part(parts.get(), ph.get(), bytes.get());
   }
-  std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> mh(
-      soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE), &soup_message_headers_unref);
+  handle<SoupMessageHeaders, soup_message_headers_unref> mh(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
   GBytes* raw = nullptr;
   soup_multipart_to_message(parts.get(), mh.get(), &raw);
   gbytes_ptr body(raw);

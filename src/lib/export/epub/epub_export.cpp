@@ -19,7 +19,7 @@ using namespace epub;
 
 std::expected<void, std::string> add_cover(Packager& packager, const std::string& cover_path) {
   const std::string_view media_type = has_png_extension(cover_path) ? "image/png" : "image/jpeg";
-  if (auto ok = fw::posix::check_path(cover_path); !ok) return std::unexpected(ok.error());
+  if (auto ok = fw::posix::check_path(cover_path); !ok) return std::unexpected("Failed to open cover image: " + ok.error());
   const fw::posix::unique_fd image(::open(cover_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!image) return std::unexpected("Failed to open cover image: " + fw::posix::os_error_text(errno));
   if (auto r = packager.add_cover_image("images/cover.jpg", image.get(), media_type); !r) {
