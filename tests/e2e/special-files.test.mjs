@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { launch, tempHome, waitFor } from './harness.mjs';
-import { workspace, tabs } from './main-helpers.mjs';
+import { workspace, tabs, editorText } from './main-helpers.mjs';
 
 const visibleMainWindows = () => {
   try {
@@ -35,9 +35,12 @@ test('a FIFO as the start-up file is refused with the read error box and the win
     await waitFor(() => visibleMainWindows().length === 1, { message: 'the main window on screen' });
     await waitFor(() => s.stdout().includes('Not a regular file: named pipe'), { message: 'the refusal in the page log' });
     assert.ok(!(await tabs(s)).paths.includes(fifo), 'no tab for the FIFO');
-    // Still answering: a real document opens afterwards.
-    await s.run((p) => window.__editorApp.openOrSwitchTab(p), ws.file('one.md'));
-    assert.equal((await tabs(s)).active, ws.file('one.md'));
+    // Still in use: a new tab from its button takes typing.
+    const before = (await tabs(s)).paths.length;
+    await (await s.driver.findElement({ css: '#btn-new' })).click();
+    await waitFor(async () => (await tabs(s)).paths.length === before + 1, { message: 'a new tab' });
+    await (await s.driver.findElement({ css: '.cm-content' })).sendKeys('書き出し');
+    await waitFor(async () => (await editorText(s)).includes('書き出し'), { message: 'the typed text' });
   } finally {
     await s.quit();
   }
