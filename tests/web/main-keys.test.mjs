@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { matchKey, isComposingKey } from '../../web/assets/main/keys.js';
-import { READ_KEYS, readSettings, settingsWrites } from '../../web/assets/main/settings-keys.js';
+import { READ_KEYS, loadSettings, readSettings, saveSettings, settingsWrites } from '../../web/assets/main/settings-keys.js';
+import { createState } from '../../web/assets/main/state.js';
 import * as tabs from '../../web/assets/main/tabs.js';
 import * as viewModes from '../../web/assets/main/view-modes.js';
 import * as ambience from '../../web/assets/main/ambience.js';
@@ -89,4 +90,34 @@ test('settings: null and absent take the page fallback; optional paths are writt
   assert.deepEqual(keys.slice(-2), ['userBgmPath', 'sessionFilePaths']);
   for (const never of ['showAiThinkingOverlay', 'userFontFamily', 'useUiBg', 'codeFontFamily', 'codeFontSize', 'codeLineWrap'])
     assert.equal(keys.includes(never), false, never);
+});
+
+test('settings: start-up is one read of the record, a save one batched write then the file', async () => {
+  const calls = [];
+  const store = {
+    record: async () => (calls.push('record'), { currentFontSize: 18, sessionFilePaths: ['/a.md'] }),
+    setMany: async (values) => calls.push(['setMany', values]),
+    save: async () => calls.push('save'),
+  };
+  const app = { state: createState(), store };
+  const { session } = await loadSettings(app);
+  assert.deepEqual(session, ['/a.md']);
+  assert.equal(app.state.currentFontSize, 18);
+  app.state.openTabs.push({ path: '/a.md' }, { path: 'Untitled' });
+  assert.equal(await saveSettings(app), true);
+  assert.equal(calls.length, 3);
+  assert.deepEqual(calls[0], 'record');
+  const [, values] = calls[1];
+  assert.equal(Object.keys(values).length, 25, 'the 24 editor keys and the session');
+  assert.deepEqual(values.sessionFilePaths, ['/a.md']);
+  assert.equal(values.currentFontSize, 18);
+  assert.equal(calls[2], 'save');
+
+  // A refused write is reported, never thrown; nothing is written while the settings load.
+  store.setMany = async () => Promise.reject('the store is closed');
+  assert.equal(await saveSettings(app), false);
+  app.state.isLoading = true;
+  calls.length = 0;
+  assert.equal(await saveSettings(app), true);
+  assert.deepEqual(calls, []);
 });

@@ -26,6 +26,8 @@ const showContextMenu = async (app, e) => (await import('./menus.js')).showConte
 
 /** Runs a row of the key table: a page action or a native command. */
 export function runAction(app, match) {
+  // The key tests watch the rows instead of running them (test-handle.js).
+  if (app.watchActions) return app.watchActions(match);
   const run = match.command ? invoke(match.command) : match.run(app, ...(match.args ?? []));
   Promise.resolve(run).catch((e) => console.error(`${match.command ?? match.run.name} failed:`, e));
 }
@@ -34,7 +36,7 @@ export function handleKeyDown(app, e) {
   // Keys that belong to an input method's composition are the editor's.
   if (isComposingKey(e)) return;
   if (app.state.isAiProcessing) {
-    if (e.key === 'Escape') abortAiProcessing(app);
+    if (e.key === 'Escape') runAction(app, { run: abortAiProcessing });
     e.preventDefault();
     e.stopPropagation();
     return;
