@@ -58,7 +58,7 @@ export const createFontSizeTheme = (n) =>
   EditorView.theme({ '&': { fontSize: `${n}pt` }, '.cm-gutters': { fontSize: `${n}pt` } });
 
 export const lightHighlightStyle = HighlightStyle.define([
-  { tag: tags.heading, fontWeight: 'bold', color: 'var(--heading-color, #0550AE)' },
+  { tag: tags.heading, fontWeight: 'bold', color: `var(--heading-color, ${SETTINGS.customHeadingColor.editor})` },
 ]);
 export const darkHighlightStyle = HighlightStyle.define([{ tag: tags.heading, fontWeight: 'bold', color: '#82AAFF' }]);
 
