@@ -22,6 +22,8 @@ test('every appearance setting applied in the settings window changes the main w
   const home = tempHome();
   const img = path.join(home, "it's (a) pic.png");
   fs.copyFileSync(path.join(process.cwd(), 'resources/img/default_bg.jpg'), img);
+  // What the main window shows, checked in the first run and after the restart.
+  let want;
   await withSettingsProgram(async (s) => {
     await openSettings(s);
     await screenshot(s, 'settings-general');
@@ -56,7 +58,7 @@ test('every appearance setting applied in the settings window changes the main w
     await click(s, 'save-settings-btn');
 
     await s.window('main');
-    const want = (st) => {
+    want = (st) => {
       assert.equal(st[':root']['--editor-max-width'], 'calc(40ch + 20px)');
       assert.equal(st['#editor-container']['padding-left'], '33px');
       assert.equal(st['#editor-container .cm-content']['line-break'], 'normal');

@@ -13,7 +13,7 @@ import { newEditorState, rebuildExtensions } from './editor.js';
 import { initAmbience } from './ambience.js';
 import { updateBackground, updateFontSettings } from './appearance.js';
 import { callAppearance, updateZenModeUI } from './view-modes.js';
-import { createNewTab, openOrSwitchTab } from './tabs.js';
+import { createNewTab, openOrSwitchTab, readOnce } from './tabs.js';
 import { startClock, updateStatusBar } from './status.js';
 import { registerWindowListeners, setupEventListeners } from './events.js';
 import { initMainAiSelector, updateAiThinkingStyle } from './ai-actions.js';
@@ -63,6 +63,8 @@ async function startFile(app) {
       console.error('get_mac_file_event failed:', e);
     }
   }
+  // Its text is read while the settings are applied.
+  if (typeof file === 'string' && file !== '') readOnce(app, file);
   return file;
 }
 
