@@ -218,6 +218,33 @@ TEST_F(StoreTest, ApiKeysLiveInTheSecretStorageNeverInTheFile) {
   EXPECT_EQ(secrets.items.count("geminiApiKey"), 0u);
 }
 
+TEST_F(StoreTest, ABatchSetsEveryKeyAsSetWouldAndRefusesWhatSetRefuses) {
+  start(secrets.options());
+  json rid = load();
+  set(rid, "kept", 1);
+  ok("set_many", {{"rid", rid}, {"entries", {{"editorAlign", "left"}, {"geminiApiKey", "AIza-batch"}, {"editorBlur", nullptr}}}});
+  EXPECT_EQ(get(rid, "editorAlign"), json::array({"left", true}));
+  EXPECT_EQ(get(rid, "editorBlur"), json::array({nullptr, true}));
+  EXPECT_EQ(get(rid, "kept"), json::array({1, true}));
+  EXPECT_EQ(secrets.items["geminiApiKey"], "AIza-batch");
+  ok("save", {{"rid", rid}});
+  EXPECT_EQ(read_text(dir / ".settings.dat").find("AIza-batch"), std::string::npos);
+
+  struct Case {
+    json entries;
+    std::string error;
+  } cases[] = {
+      {json::array({"editorAlign", "left"}),
+       "invalid args `entries` for command `plugin:store|set_many`: invalid type: sequence, expected a map"},
+      {{{"groqApiKey", 5}}, "the value of groqApiKey must be a string"},
+  };
+  for (auto& c : cases) {
+    auto r = service->call("plugin:store|set_many", {{"rid", rid}, {"entries", c.entries}});
+    ASSERT_FALSE(r.has_value()) << c.entries.dump();
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
 TEST_F(StoreTest, AClearTextKeyIsReadMovedAndRemovedFromTheFile) {
   write_text(dir / ".settings.dat", R"({"groqApiKey": "gsk-old", "groqModel": "m", "geminiApiKey": null})");
   start(secrets.options());
