@@ -21,6 +21,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { novel } from './novel.mjs';
+import { readPam, writePng } from './outside/png.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repoRoot = path.resolve(here, '..');
@@ -32,6 +33,8 @@ const flag = (name) => argv.includes(name);
 const rounds = Number(argv[argv.indexOf('--rounds') + 1] || 3);
 const appearance = flag('--appearance');
 const snow = flag('--snow');
+// --shots DIR: the first counted round keeps PNG captures of its windows there.
+const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const nowMs = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe reads it
@@ -195,7 +198,15 @@ async function settledAt(s, from, timeoutMs = 30000) {
   throw new Error('the program did not settle');
 }
 
-async function round(probe, file, warmUp = false) {
+async function capture(probe, win, name) {
+  fs.mkdirSync(shotDir, { recursive: true });
+  const pam = path.join(shotDir, `${name}.pam`);
+  if ((await probe.ask(`shot ${win} ${pam}`)).startsWith('shot error')) throw new Error(`no capture of ${name}`);
+  writePng(path.join(shotDir, `${name}.png`), readPam(pam));
+  fs.rmSync(pam);
+}
+
+async function round(probe, file, warmUp = false, shots = false) {
   const home = homeWithSettings();
   const env = {
     ...process.env,
@@ -218,7 +229,10 @@ async function round(probe, file, warmUp = false) {
     const win = map[1];
     r.mapped = Number(map[2]) - t0;
     r.shown = Number(map[3]) - t0;
-    r.settled = (await settledAt(cpu, Number(map[3]))) - t0;
+    const settled = await settledAt(cpu, Number(map[3]));
+    r.settled = settled - t0;
+    // CPU time spent by then: on a busy machine a steadier figure than the wall time.
+    r.cpuSettled = cpu.samples.find(([t]) => t >= settled)[1];
     r.a11y = a11yBusRunning();
     if (warmUp) return r;
 
@@ -228,6 +242,7 @@ async function round(probe, file, warmUp = false) {
     }
 
     await sleep(2000);
+    if (shots) await capture(probe, win, 'main');
     const c0 = treeCpuMs(child.pid);
     const i0 = nowMs();
     r.idleFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
@@ -255,6 +270,11 @@ async function round(probe, file, warmUp = false) {
     if (count.includes('timeout')) throw new Error('the settings and key-list windows did not open');
     await sleep(2500);
     r.pss3 = treePssMB(child.pid);
+    if (shots) {
+      const [, , settings, keyList] = (await probe.ask(`list ${child.pid}`)).split(' ');
+      await capture(probe, settings, 'settings');
+      await capture(probe, keyList, 'key-list');
+    }
     return r;
   } finally {
     cpu.stop();
@@ -297,10 +317,11 @@ try {
   const w = await round(probe, file, true);
   console.log(`warm-up (caches filled, not counted): shown ${w.shown.toFixed(0)} ms, settled ${w.settled.toFixed(0)} ms`);
   for (let i = 0; i < rounds; i++) {
-    const r = await round(probe, file);
+    const r = await round(probe, file, false, shotDir && i === 0);
     results.push(r);
     console.log(
-      `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms, ` +
+      `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
+        `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
         `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
         `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
     );
@@ -316,7 +337,8 @@ console.log(`process tree: ${results.at(-1).procs}`);
 console.log(`accessibility bus started: ${results.some((r) => r.a11y) ? 'yes' : 'no'}`);
 console.log(`medians of ${rounds} rounds:`);
 console.log(`  exec -> window shown (5 MB novel loaded): ${m('shown').toFixed(0)} ms (mapped at ${m('mapped').toFixed(0)} ms)`);
-console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms`);
+console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms, the tree's CPU time by then ${m('cpuSettled').toFixed(0)} ms`);
+console.log(`  load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('idleFrames')} redraws of the window)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
 console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);

@@ -12,11 +12,15 @@
 //                            from the press to the window's next damage
 //                            ("key timeout" after 2 s)
 //   quiet WIN MS         -> "quiet N": damage events of WIN during MS
+//   list PID             -> "list WIN..." the mapped windows of PID, oldest first
+//   shot WIN PATH        -> writes the window's own pixels, alpha included, as
+//                            a PAM file (RGB_ALPHA), "shot W H"
 // Top-level windows are children of the root: the benchmark runs without a
 // window manager, only a compositor.
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -162,6 +166,34 @@ static void centre_click(Window w) {
   XFlush(dpy);
 }
 
+static void list(long pid) {
+  printf("list");
+  for (int i = 0; i < nwindows; ++i)
+    if (windows[i].mapped && window_pid(windows[i].win) == pid) printf(" %lu", windows[i].win);
+  printf("\n");
+}
+
+static void shot(Window w, const char* path) {
+  XWindowAttributes a;
+  XImage* img = XGetWindowAttributes(dpy, w, &a) ? XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : NULL;
+  FILE* f = img ? fopen(path, "wb") : NULL;
+  if (!f) {
+    if (img) XDestroyImage(img);
+    printf("shot error\n");
+    return;
+  }
+  fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", a.width, a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      unsigned long px = XGetPixel(img, x, y);
+      unsigned char rgba[4] = {(px >> 16) & 255, (px >> 8) & 255, px & 255, a.depth == 32 ? (px >> 24) & 255 : 255};
+      fwrite(rgba, 1, 4, f);
+    }
+  fclose(f);
+  XDestroyImage(img);
+  printf("shot %d %d\n", a.width, a.height);
+}
+
 int main(void) {
   dpy = XOpenDisplay(NULL);
   if (!dpy) {
@@ -196,6 +228,7 @@ int main(void) {
     int n = 0;
     unsigned long win = 0;
     char key[64];
+    char path[200];
     if (sscanf(line, "wait-map %ld", &pid) == 1) {
       struct pid_query q = {pid, 1, NULL};
       if (pump_until(mapped_and_drawn, &q, 60000))
@@ -242,6 +275,10 @@ int main(void) {
         printf("key %.3f\n", tr->first_watched - t0);
       else
         printf("key timeout\n");
+    } else if (sscanf(line, "list %ld", &pid) == 1) {
+      list(pid);
+    } else if (sscanf(line, "shot %lu %199s", &win, path) == 2) {
+      shot(win, path);
     } else if (sscanf(line, "quiet %lu %d", &win, &n) == 2) {
       struct tracked* tr = find(win);
       long before = tr ? tr->damage_count : 0;
