@@ -12,8 +12,8 @@
 //   PSS of the tree with the novel open
 //   key press (XTest) -> the window's next damage, median of 40
 //   PSS with the settings and key-list windows open too (F2, F1)
-// --appearance starts with glow, spotlight, the UI background and the editor
-// blur on (the background picture is on by default); --snow also switches the
+// --appearance starts with glow, spotlight, the UI background, the editor blur
+// and a background picture of fine squares on; --snow also switches the
 // snow on (Ctrl+Shift+E) before the idle measure.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -39,6 +39,7 @@ const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--sho
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const nowMs = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe reads it
 const median = (xs) => {
+  if (xs.some((x) => Number.isNaN(x))) return NaN;
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
@@ -157,7 +158,13 @@ function homeWithSettings() {
   const app = path.join(home, '.config', 'com.Brannoch.calvenor2');
   fs.mkdirSync(app, { recursive: true });
   if (appearance) {
-    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10 };
+    // A picture of fine squares: blur over it shows, and so does its loss.
+    const picture = path.join(home, 'squares.png');
+    const [w, h] = [400, 300];
+    const data = Buffer.alloc(w * h * 4);
+    for (let i = 0; i < w * h; i++) data.set(((i % w) >> 3) % 2 === (Math.floor(i / w) >> 3) % 2 ? [30, 60, 200, 255] : [250, 240, 200, 255], i * 4);
+    writePng(picture, { width: w, height: h, data });
+    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture };
     fs.writeFileSync(path.join(app, '.settings.dat'), JSON.stringify(on));
   }
   return home;
@@ -195,11 +202,13 @@ async function settledAt(s, from, timeoutMs = 30000) {
     }
     await sleep(100);
   }
-  throw new Error('the program did not settle');
+  return null;
 }
 
 async function capture(probe, win, name) {
   fs.mkdirSync(shotDir, { recursive: true });
+  // Once the window has stopped changing (the main window's clock aside).
+  for (let i = 0; i < 20 && (await probe.ask(`quiet ${win} 700`)) !== 'quiet 0'; i++);
   const pam = path.join(shotDir, `${name}.pam`);
   if ((await probe.ask(`shot ${win} ${pam}`)).startsWith('shot error')) throw new Error(`no capture of ${name}`);
   writePng(path.join(shotDir, `${name}.png`), readPam(pam));
@@ -230,9 +239,10 @@ async function round(probe, file, warmUp = false, shots = false) {
     r.mapped = Number(map[2]) - t0;
     r.shown = Number(map[3]) - t0;
     const settled = await settledAt(cpu, Number(map[3]));
-    r.settled = settled - t0;
+    // Not settled within 30 s: the figures say so (NaN) and the round goes on.
+    r.settled = settled === null ? NaN : settled - t0;
     // CPU time spent by then: on a busy machine a steadier figure than the wall time.
-    r.cpuSettled = cpu.samples.find(([t]) => t >= settled)[1];
+    r.cpuSettled = settled === null ? NaN : cpu.samples.find(([t]) => t >= settled)[1];
     r.a11y = a11yBusRunning();
     if (warmUp) return r;
 
