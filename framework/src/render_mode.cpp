@@ -19,16 +19,17 @@ bool has_render_node() {
 // With no GPU render node WebKit composites its layers through a software GL
 // (llvmpipe): every repaint, even of a clock's few characters, then costs
 // tens of milliseconds of rasterising and compositing on several threads, a
-// key waits for that pipeline before it shows, and each window holds some
-// tens of MB more. Without compositing WebKit paints the changed rectangles
-// on the CPU straight into the window, with the same pixels (rounded
-// transparent corners, filters, backdrop blur). FW_COMPOSITING=1 keeps the
-// compositor; a CPU-painting choice the user made is left alone.
+// key waits for that pipeline before it shows, and each window holds tens of
+// MB more. There a page is composited only while it needs it (a backdrop
+// blur: without compositing WebKit does not draw it); the rest is painted on
+// the CPU straight into the window, with the same pixels (rounded transparent
+// corners, filters, glow). FW_COMPOSITING=1 composites always; a CPU-painting
+// choice the user made is left alone.
 RenderMode choose_render_mode() {
   if (has_render_node()) return {};
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
   const char* keep = std::getenv("FW_COMPOSITING");
-  return {.compositing = keep && std::strcmp(keep, "1") == 0};
+  return {.always_composite = keep && std::strcmp(keep, "1") == 0};
 }
 
 }  // namespace fw

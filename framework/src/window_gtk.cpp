@@ -86,8 +86,8 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   webkit_settings_set_enable_developer_extras(settings, cfg_.devtools);
   webkit_settings_set_javascript_can_access_clipboard(settings, cfg_.own_page);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  if (!impl.render.compositing)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (!impl.render.always_composite)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
   if (const char* v = std::getenv("FW_CONSOLE_TO_STDOUT"); v && std::strcmp(v, "1") == 0)
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 

@@ -17,19 +17,19 @@ bool has_render_node() {
   return false;
 }
 
-TEST(RenderMode, PaintsOnTheCpuWithoutCompositingWithoutAGpuAndKeepsTheUsersChoice) {
+TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersChoice) {
   unsetenv(kCpu);
   unsetenv("FW_COMPOSITING");
   fw::RenderMode mode = fw::choose_render_mode();
   const char* chosen = std::getenv(kCpu);
   if (has_render_node()) {
     EXPECT_EQ(chosen, nullptr);
-    EXPECT_TRUE(mode.compositing);
+    EXPECT_TRUE(mode.always_composite);
   } else {
     EXPECT_STREQ(chosen, "1");
-    EXPECT_FALSE(mode.compositing);
+    EXPECT_FALSE(mode.always_composite);
     setenv("FW_COMPOSITING", "1", 1);
-    EXPECT_TRUE(fw::choose_render_mode().compositing);
+    EXPECT_TRUE(fw::choose_render_mode().always_composite);
     unsetenv("FW_COMPOSITING");
   }
 
