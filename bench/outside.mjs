@@ -8,7 +8,8 @@
 //   exec -> window mapped, and first drawn after it
 //   exec -> settled: the first second, after the window shows, in which the
 //     whole process tree used under a quarter of a core
-//   idle CPU of the tree over 10 s, and how often the window was redrawn then
+//   idle CPU of the tree over 10 s, and how often the window was redrawn then,
+//     first with no window focused, then with the editor focused (its caret blinks)
 //   PSS of the tree with the novel open
 //   key press (XTest) -> the window's next damage, median of 40
 //   PSS with the settings and key-list windows open too (F2, F1)
@@ -227,6 +228,8 @@ async function round(probe, file, warmUp = false, shots = false) {
     NO_AT_BRIDGE: '1',
   };
   delete env.CALVENOR_AUTOMATION;
+  // No window has the keyboard until the round gives it one.
+  await probe.ask('park');
   const t0 = nowMs();
   const child = spawn(program, [file], { env, stdio: ['ignore', 'ignore', 'inherit'] });
   const exited = new Promise((r) => child.once('exit', r));
@@ -271,6 +274,13 @@ async function round(probe, file, warmUp = false, shots = false) {
     r.key = median(keys);
     r.keyMax = Math.max(...keys);
     r.keyMisses = 40 - keys.length;
+
+    // Idle again, the editor focused: its caret blinks.
+    await sleep(2000);
+    const f0 = treeCpuMs(child.pid);
+    const j0 = nowMs();
+    r.focusedFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
+    r.focusedIdle = ((treeCpuMs(child.pid) - f0) * 10000) / (nowMs() - j0);
 
     await probe.ask(`key ${win} F2`);
     await probe.ask(`wait-count ${child.pid} 2`);
@@ -332,7 +342,7 @@ try {
     console.log(
       `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
         `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
-        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
+        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
         `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
     );
   }
@@ -350,5 +360,6 @@ console.log(`  exec -> window shown (5 MB novel loaded): ${m('shown').toFixed(0)
 console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms, the tree's CPU time by then ${m('cpuSettled').toFixed(0)} ms`);
 console.log(`  load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('idleFrames')} redraws of the window)`);
+console.log(`  idle CPU with the editor focused (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
 console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);

@@ -7,6 +7,7 @@
 //   wait-count PID N     -> "count N" once N windows of PID are mapped
 //   focus WIN            -> clicks the window's centre, "focused"
 //   raise WIN            -> raises the window and gives it the keyboard, "raised"
+//   park                 -> moves the pointer to the screen's far corner, "parked"
 //   key WIN KEYS         -> presses and releases the keys (a keysym, with
 //                            ctrl+, shift+, alt+ before it), "key MS" with the time
 //                            from the press to the window's next damage
@@ -242,6 +243,12 @@ int main(void) {
       centre_click(win);
       pump_until(NULL, NULL, 300);
       printf("focused\n");
+    } else if (!strncmp(line, "park", 4)) {
+      Screen* scr = DefaultScreenOfDisplay(dpy);
+      XTestFakeMotionEvent(dpy, DefaultScreen(dpy), WidthOfScreen(scr) - 1, HeightOfScreen(scr) - 1, 0);
+      XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+      XFlush(dpy);
+      printf("parked\n");
     } else if (sscanf(line, "raise %lu", &win) == 1) {
       XRaiseWindow(dpy, win);
       XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
