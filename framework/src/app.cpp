@@ -1,3 +1,4 @@
+#include "a11y_env.hpp"
 #include "app_impl.hpp"
 #include "framework/main_thread.hpp"
 #include "render_mode.hpp"
@@ -54,8 +55,10 @@ bool session_bus_available() {
 
 std::expected<std::unique_ptr<App>, std::string> Builder::build(Context ctx, int argc, char** argv) {
   // Before any thread that could read the environment is started.
-  choose_render_mode();
+  RenderMode render = choose_render_mode();
+  keep_accessibility_off_when_asked();
   auto impl = std::make_unique<App::Impl>();
+  impl->render = render;
   for (auto& [type, value] : states_) {
     if (impl->states.contains(type))
       return std::unexpected(fmt::format("state for type '{}' is already being managed", type.name()));

@@ -3,6 +3,7 @@
 #include "framework/app.hpp"
 #include "framework/handle.hpp"
 #include "framework/worker_pool.hpp"
+#include "render_mode.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -42,6 +43,7 @@ struct App::Impl {
   std::shared_ptr<Scopes> scopes = make_scopes();  // paths picked or dropped this run
   // Run on each new window's config before it is built (saved geometry).
   std::vector<std::function<void(WindowConfig&)>> window_config_hooks;
+  RenderMode render;
   bool started = false;
   bool exiting = false;
   bool exit_handlers_ran = false;

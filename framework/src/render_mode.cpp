@@ -1,20 +1,35 @@
 #include "render_mode.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace fw {
+namespace {
 
-// With no GPU render node WebKit paints through a software GL, which costs
-// some 90 MB and a slower start per window; painting on the CPU is cheaper
-// there and looks the same. A value the user set is left alone.
-void choose_render_mode() {
-  constexpr const char* cpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-  if (std::getenv(cpu)) return;
+bool has_render_node() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().starts_with("renderD")) return;
-  setenv(cpu, "1", 0);
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+}  // namespace
+
+// With no GPU render node WebKit composites its layers through a software GL
+// (llvmpipe): every repaint, even of a clock's few characters, then costs
+// tens of milliseconds of rasterising and compositing on several threads, a
+// key waits for that pipeline before it shows, and each window holds tens of
+// MB more. There a page is composited only while it needs it (a backdrop
+// blur: without compositing WebKit does not draw it); the rest is painted on
+// the CPU straight into the window, with the same pixels (rounded transparent
+// corners, filters, glow). FW_COMPOSITING=1 composites always; a CPU-painting
+// choice the user made is left alone.
+RenderMode choose_render_mode() {
+  if (has_render_node()) return {};
+  setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+  const char* keep = std::getenv("FW_COMPOSITING");
+  return {.always_composite = keep && std::strcmp(keep, "1") == 0};
 }
 
 }  // namespace fw

@@ -93,6 +93,18 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   webkit_settings_set_enable_developer_extras(settings, cfg_.devtools);
   webkit_settings_set_javascript_can_access_clipboard(settings, cfg_.own_page);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!impl.render.always_composite) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+    // A scrolling box scrolled off the main thread needs a layer of its own,
+    // which would composite every page with one (an editor, a list).
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+      WebKitFeature* f = webkit_feature_list_get(features, i);
+      if (std::strcmp(webkit_feature_get_identifier(f), "AsyncOverflowScrolling") == 0)
+        webkit_settings_set_feature_enabled(settings, f, FALSE);
+    }
+    webkit_feature_list_unref(features);
+  }
   if (const char* v = std::getenv("FW_CONSOLE_TO_STDOUT"); v && std::strcmp(v, "1") == 0)
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 

@@ -17,14 +17,21 @@ bool has_render_node() {
   return false;
 }
 
-TEST(RenderMode, PaintsOnTheCpuWithoutAGpuAndKeepsTheUsersChoice) {
+TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersChoice) {
   unsetenv(kCpu);
-  fw::choose_render_mode();
+  unsetenv("FW_COMPOSITING");
+  fw::RenderMode mode = fw::choose_render_mode();
   const char* chosen = std::getenv(kCpu);
-  if (has_render_node())
+  if (has_render_node()) {
     EXPECT_EQ(chosen, nullptr);
-  else
+    EXPECT_TRUE(mode.always_composite);
+  } else {
     EXPECT_STREQ(chosen, "1");
+    EXPECT_FALSE(mode.always_composite);
+    setenv("FW_COMPOSITING", "1", 1);
+    EXPECT_TRUE(fw::choose_render_mode().always_composite);
+    unsetenv("FW_COMPOSITING");
+  }
 
   setenv(kCpu, "0", 1);
   fw::choose_render_mode();

@@ -1,0 +1,365 @@
+// The program measured from outside, as a user's machine sees it: no
+// WebDriver, no automation, only the X server and /proc.
+//   cmake --build build --target calvenor2 bench_xprobe
+//   bench/outside/run.sh [--rounds N] [--appearance] [--snow]
+// (run.sh gives it a display with a compositor and a session bus of its own;
+// CALVENOR_BIN picks another program.) Each round starts the program with a
+// 5 MB Japanese Markdown novel on its command line and prints:
+//   exec -> window mapped, and first drawn after it
+//   exec -> settled: the first second, after the window shows, in which the
+//     whole process tree used under a quarter of a core
+//   idle CPU of the tree over 10 s, and how often the window was redrawn then,
+//     first with no window focused, then with the editor focused (its caret blinks)
+//   PSS of the tree with the novel open
+//   key press (XTest) -> the window's next damage, median of 40
+//   PSS with the settings and key-list windows open too (F2, F1)
+// --appearance starts with glow, spotlight, the UI background, the editor blur
+// and a background picture of fine squares on; --snow also switches the
+// snow on (Ctrl+Shift+E) before the idle measure.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { novel } from './novel.mjs';
+import { readPam, writePng } from './outside/png.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const repoRoot = path.resolve(here, '..');
+const program = process.env.CALVENOR_BIN ?? path.join(repoRoot, 'build', 'calvenor2');
+const probePath = process.env.XPROBE_BIN ?? path.join(repoRoot, 'build', 'bench', 'outside', 'bench_xprobe');
+
+const argv = process.argv.slice(2);
+const flag = (name) => argv.includes(name);
+const rounds = Number(argv[argv.indexOf('--rounds') + 1] || 3);
+const appearance = flag('--appearance');
+const snow = flag('--snow');
+// --shots DIR: the first counted round keeps PNG captures of its windows there.
+const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const nowMs = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe reads it
+const median = (xs) => {
+  if (xs.some((x) => Number.isNaN(x))) return NaN;
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
+
+// ---- /proc ------------------------------------------------------------------
+
+function processTable() {
+  const table = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      // fields after the name: state ppid ... utime(12) stime(13) cutime(14) cstime(15)
+      table.set(Number(d), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) + Number(f[13]) + Number(f[14]) });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return table;
+}
+
+function tree(root, table = processTable()) {
+  const kids = new Map();
+  for (const [pid, p] of table) {
+    if (!kids.has(p.ppid)) kids.set(p.ppid, []);
+    kids.get(p.ppid).push(pid);
+  }
+  const out = [];
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    if (!table.has(pid)) continue;
+    out.push(pid);
+    stack.push(...(kids.get(pid) ?? []));
+  }
+  return out;
+}
+
+/** CPU time of the whole tree so far, in ms (children it reaped included). */
+function treeCpuMs(root) {
+  const table = processTable();
+  return tree(root, table).reduce((sum, pid) => sum + table.get(pid).ticks, 0) * TICK_MS;
+}
+
+function treePssMB(root) {
+  let kib = 0;
+  for (const pid of tree(root)) {
+    try {
+      kib += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
+
+function commandNames(root) {
+  const names = new Map();
+  for (const pid of tree(root)) {
+    try {
+      const n = fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      names.set(n, (names.get(n) ?? 0) + 1);
+    } catch {
+      // ended
+    }
+  }
+  return [...names].map(([n, c]) => (c > 1 ? `${n}x${c}` : n)).join(' ');
+}
+
+function a11yBusRunning() {
+  try {
+    const out = execFileSync(
+      'dbus-send',
+      ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/', 'org.freedesktop.DBus.NameHasOwner', 'string:org.a11y.Bus'],
+      { encoding: 'utf8' },
+    );
+    return /boolean true/.test(out);
+  } catch {
+    return false;
+  }
+}
+
+// ---- the X probe --------------------------------------------------------------
+
+class Probe {
+  constructor() {
+    this.proc = spawn(probePath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.lines = [];
+    this.waiters = [];
+    readline.createInterface({ input: this.proc.stdout }).on('line', (l) => {
+      const w = this.waiters.shift();
+      if (w) w(l);
+      else this.lines.push(l);
+    });
+  }
+  next() {
+    return this.lines.length ? Promise.resolve(this.lines.shift()) : new Promise((r) => this.waiters.push(r));
+  }
+  async ask(cmd) {
+    this.proc.stdin.write(cmd + '\n');
+    const reply = await this.next();
+    if (process.env.XPROBE_TRACE) console.error(`xprobe: ${cmd} -> ${reply}`);
+    return reply;
+  }
+  end() {
+    this.proc.stdin.end();
+  }
+}
+
+// ---- one round ------------------------------------------------------------------
+
+function homeWithSettings() {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-outside-'));
+  const app = path.join(home, '.config', 'com.Brannoch.calvenor2');
+  fs.mkdirSync(app, { recursive: true });
+  if (appearance) {
+    // A picture of fine squares: blur over it shows, and so does its loss.
+    const picture = path.join(home, 'squares.png');
+    const [w, h] = [400, 300];
+    const data = Buffer.alloc(w * h * 4);
+    for (let i = 0; i < w * h; i++) data.set(((i % w) >> 3) % 2 === (Math.floor(i / w) >> 3) % 2 ? [30, 60, 200, 255] : [250, 240, 200, 255], i * 4);
+    writePng(picture, { width: w, height: h, data });
+    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture };
+    fs.writeFileSync(path.join(app, '.settings.dat'), JSON.stringify(on));
+  }
+  return home;
+}
+
+/** Samples the tree's CPU every 50 ms until stopped. */
+function sampler(root) {
+  const samples = [];
+  let on = true;
+  (async () => {
+    while (on) {
+      samples.push([nowMs(), treeCpuMs(root)]);
+      await sleep(50);
+    }
+  })();
+  return {
+    samples,
+    stop: () => {
+      on = false;
+    },
+  };
+}
+
+/** The start of the first second after `from` in which the tree used under 250 ms of CPU. */
+async function settledAt(s, from, timeoutMs = 30000) {
+  const end = nowMs() + timeoutMs;
+  for (let i = 0; nowMs() < end; ) {
+    const xs = s.samples;
+    while (i < xs.length && xs[i][0] < from) i++;
+    for (let j = i; i < xs.length; ) {
+      while (j < xs.length && xs[j][0] - xs[i][0] < 1000) j++;
+      if (j >= xs.length) break;
+      if (xs[j][1] - xs[i][1] < 0.25 * (xs[j][0] - xs[i][0])) return xs[i][0];
+      i++;
+    }
+    await sleep(100);
+  }
+  return null;
+}
+
+async function capture(probe, win, name) {
+  fs.mkdirSync(shotDir, { recursive: true });
+  // Once the window has stopped changing (the main window's clock aside).
+  for (let i = 0; i < 20 && (await probe.ask(`quiet ${win} 700`)) !== 'quiet 0'; i++);
+  const pam = path.join(shotDir, `${name}.pam`);
+  if ((await probe.ask(`shot ${win} ${pam}`)).startsWith('shot error')) throw new Error(`no capture of ${name}`);
+  writePng(path.join(shotDir, `${name}.png`), readPam(pam));
+  fs.rmSync(pam);
+}
+
+async function round(probe, file, warmUp = false, shots = false) {
+  const home = homeWithSettings();
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: cacheDir,
+    CALVENOR_RESOURCE_DIR: process.env.CALVENOR_RESOURCE_DIR ?? repoRoot,
+    NO_AT_BRIDGE: '1',
+  };
+  delete env.CALVENOR_AUTOMATION;
+  // No window has the keyboard until the round gives it one.
+  await probe.ask('park');
+  const t0 = nowMs();
+  const child = spawn(program, [file], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const exited = new Promise((r) => child.once('exit', r));
+  const cpu = sampler(child.pid);
+  const r = {};
+  try {
+    const map = (await probe.ask(`wait-map ${child.pid}`)).split(' ');
+    if (map[1] === 'timeout') throw new Error('no window within 60 s');
+    const win = map[1];
+    r.mapped = Number(map[2]) - t0;
+    r.shown = Number(map[3]) - t0;
+    const settled = await settledAt(cpu, Number(map[3]));
+    // Not settled within 30 s: the figures say so (NaN) and the round goes on.
+    r.settled = settled === null ? NaN : settled - t0;
+    // CPU time spent by then: on a busy machine a steadier figure than the wall time.
+    r.cpuSettled = settled === null ? NaN : cpu.samples.find(([t]) => t >= settled)[1];
+    r.a11y = a11yBusRunning();
+    if (warmUp) return r;
+
+    if (snow) {
+      await probe.ask(`focus ${win}`);
+      await probe.ask(`key ${win} ctrl+shift+e`);
+    }
+
+    await sleep(2000);
+    if (shots) await capture(probe, win, 'main');
+    const c0 = treeCpuMs(child.pid);
+    const i0 = nowMs();
+    r.idleFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
+    r.idle = ((treeCpuMs(child.pid) - c0) * 10000) / (nowMs() - i0);
+    r.pss1 = treePssMB(child.pid);
+    r.procs = commandNames(child.pid);
+
+    await probe.ask(`focus ${win}`);
+    await sleep(500);
+    const keys = [];
+    for (let i = 0; i < 40; i++) {
+      const k = (await probe.ask(`key ${win} a`)).split(' ')[1];
+      if (k !== 'timeout') keys.push(Number(k));
+      await sleep(150);
+    }
+    r.key = median(keys);
+    r.keyMax = Math.max(...keys);
+    r.keyMisses = 40 - keys.length;
+
+    // Idle again, the editor focused: its caret blinks.
+    await sleep(2000);
+    const f0 = treeCpuMs(child.pid);
+    const j0 = nowMs();
+    r.focusedFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
+    r.focusedIdle = ((treeCpuMs(child.pid) - f0) * 10000) / (nowMs() - j0);
+
+    await probe.ask(`key ${win} F2`);
+    await probe.ask(`wait-count ${child.pid} 2`);
+    await probe.ask(`raise ${win}`);
+    await probe.ask(`key ${win} F1`);
+    const count = await probe.ask(`wait-count ${child.pid} 3`);
+    if (count.includes('timeout')) throw new Error('the settings and key-list windows did not open');
+    await sleep(2500);
+    r.pss3 = treePssMB(child.pid);
+    if (shots) {
+      const [, , settings, keyList] = (await probe.ask(`list ${child.pid}`)).split(' ');
+      await capture(probe, settings, 'settings');
+      await capture(probe, keyList, 'key-list');
+    }
+    return r;
+  } finally {
+    cpu.stop();
+    await stop(child, exited);
+    fs.rmSync(home, { recursive: true, force: true });
+  }
+}
+
+/** Ends the program and waits for every process of its tree to end too. */
+async function stop(child, exited) {
+  const pids = tree(child.pid);
+  child.kill('SIGTERM');
+  const alive = () => pids.filter((pid) => {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  const end = nowMs() + 5000;
+  while (alive().length && nowMs() < end) await sleep(50);
+  for (const pid of alive()) process.kill(pid, 'SIGKILL');
+  await exited;
+}
+
+// ---- main -------------------------------------------------------------------------
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-outside-novel-'));
+// One cache folder for every round, as a user's machine keeps its caches
+// (WebKit's and the shader cache) from one start to the next.
+const cacheDir = path.join(dir, 'cache');
+const file = path.join(dir, 'novel-5mb.md');
+fs.writeFileSync(file, novel(5 * 1024 * 1024));
+const probe = new Probe();
+if ((await probe.next()) !== 'ready') throw new Error('the X probe did not start');
+
+const results = [];
+try {
+  const w = await round(probe, file, true);
+  console.log(`warm-up (caches filled, not counted): shown ${w.shown.toFixed(0)} ms, settled ${w.settled.toFixed(0)} ms`);
+  for (let i = 0; i < rounds; i++) {
+    const r = await round(probe, file, false, shotDir && i === 0);
+    results.push(r);
+    console.log(
+      `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
+        `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
+        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
+        `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
+    );
+  }
+} finally {
+  probe.end();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
+const m = (k) => median(results.map((r) => r[k]));
+console.log(`\nprogram: ${program}${appearance ? ' (glow, spotlight, UI background, blur on)' : ''}${snow ? ' (snow on)' : ''}`);
+console.log(`process tree: ${results.at(-1).procs}`);
+console.log(`accessibility bus started: ${results.some((r) => r.a11y) ? 'yes' : 'no'}`);
+console.log(`medians of ${rounds} rounds:`);
+console.log(`  exec -> window shown (5 MB novel loaded): ${m('shown').toFixed(0)} ms (mapped at ${m('mapped').toFixed(0)} ms)`);
+console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms, the tree's CPU time by then ${m('cpuSettled').toFixed(0)} ms`);
+console.log(`  load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('idleFrames')} redraws of the window)`);
+console.log(`  idle CPU with the editor focused (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
+console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
+console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);
