@@ -228,7 +228,9 @@ export async function restoreSnapshot(s) {
   createSelectionTools();
   setSelectedNodes([]);
   setSelectedItem(null);
-  for (const g of s.groups) {
+  // Each new group goes to the bottom, so the last one built ends up lowest:
+  // building from the end keeps the snapshot's order.
+  for (const g of [...s.groups].reverse()) {
     const group = createGroup(g.x, g.y, g.title);
     group.id(g.id);
     group.setAttrs({ isTemplateRoot: g.isTemplateRoot, archetype: g.archetype, childNodeIds: [...g.childNodeIds] });
