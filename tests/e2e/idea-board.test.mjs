@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
-  Key, click, composeInto, doubleClick, drag, historyState, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
+  Key, atPosition, click, composeInto, doubleClick, drag, expectClosed, historyState, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
 } from './idea-helpers.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -14,7 +14,7 @@ const C = Key.CONTROL;
 
 /** Waits for the history to reach a position and returns the board then. */
 async function settled(s, position, what) {
-  await waitFor(async () => (await historyState(s)).position === position, { message: what });
+  await atPosition(s, position, what);
   return snapshot(s);
 }
 
@@ -40,8 +40,7 @@ test('from the main editor the board opens and closes as a toggle; quick toggles
     // Ctrl+I in the main editor closes it again: no question, nothing kept.
     await s.window('main');
     await (await s.driver.findElement({ css: '.cm-content' })).click();
-    await press(s, [C], 'i');
-    await waitFor(async () => !(await s.hasWindow('idea_processor')), { message: 'board closed by the toggle' });
+    await expectClosed(s, () => press(s, [C], 'i'), 'board closed by the toggle');
     assert.equal(ws.pending(), 0);
     // The title-bar button opens it afresh, empty.
     await s.window('main');
@@ -55,9 +54,9 @@ test('from the main editor the board opens and closes as a toggle; quick toggles
     await s.window('main');
     const replies = await s.run(() => Promise.all([1, 2, 3].map(() => window.__HOST__.invoke('open_idea_processor', {}))));
     assert.deepEqual(replies, [null, null, null]);
-    const open = await s.hasWindow('idea_processor');
     // Closed, opened, closed: the board was open before the three calls.
-    assert.equal(open, false);
+    await waitFor(async () => (await s.driver.getAllWindowHandles()).length === 1, { message: 'only the main window left' });
+    assert.equal(await s.hasWindow('idea_processor'), false);
     assert.doesNotMatch(s.stdout(), /could not open window/);
     await openFromMain(s);
     assert.equal(await s.hasWindow('idea_processor'), true);
@@ -167,7 +166,8 @@ test('a board built with mouse and keys; undo and redo walk back and forth over 
     await press(s, [C], 'z');
     assert.deepEqual(await historyState(s), { length: states.length, position: 0 });
     for (let i = 1; i <= last; i++) {
-      await press(s, [C], i % 2 ? 'y' : Key.chord(Key.SHIFT, 'z'));
+      if (i % 2) await press(s, [C], 'y');
+      else await press(s, [C, Key.SHIFT], 'z');
       assert.deepEqual(await settled(s, i, `redo to ${i}`), states[i], `redo to ${i}`);
     }
     // A new change after two undos ends the redo chain.
@@ -196,7 +196,7 @@ test('the 51st change drops the first: 49 undos at most', { timeout: 240000 }, a
     assert.deepEqual(await historyState(s), { length: 50, position: 49 });
     for (let i = 48; i >= 0; i--) {
       await press(s, [C], 'z');
-      await waitFor(async () => (await historyState(s)).position === i, { message: `undo to ${i}` });
+      await atPosition(s, i, `undo to ${i}`);
     }
     // The oldest entry left is the board after the second change: two groups, not the empty board.
     await waitFor(async () => (await snapshot(s)).groups.length === 2, { message: 'two groups after the last undo' });
@@ -245,8 +245,7 @@ test('a window-manager close runs the board close: an untitled board with conten
   try {
     const [id] = await waitFor(boardWindowId, { message: 'the board X window' });
     // An empty board closes at once.
-    execFileSync('python3', [path.join(here, 'wm_delete.py'), id]);
-    await waitFor(async () => !(await s.hasWindow('idea_processor')), { message: 'empty board closed' });
+    await expectClosed(s, () => execFileSync('python3', [path.join(here, 'wm_delete.py'), id]), 'empty board closed');
 
     await openFromMain(s);
     await press(s, [C], 'g');
@@ -261,8 +260,7 @@ test('a window-manager close runs the board close: an untitled board with conten
     assert.equal((await snapshot(s)).groups.length, 1);
     // "保存しない（破棄）" from the page's own close key: the window goes.
     ws.answer(false);
-    await press(s, [C], 'i');
-    await waitFor(async () => !(await s.hasWindow('idea_processor')), { message: 'board closed after the question' });
+    await expectClosed(s, () => press(s, [C], 'i'), 'board closed after the question');
     assert.equal(ws.pending(), 0);
   } finally {
     await s.quit();

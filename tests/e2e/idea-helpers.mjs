@@ -30,12 +30,25 @@ export async function openFromMain(s) {
   await s.waitForPage(() => !!(window.__ideaBoard && window.__ideaBoard.board.started), { message: 'board start-up', timeout: 20000 });
 }
 
+/** Runs `act` and waits until the board's window is gone from the driver's list, not merely closing. */
+export async function expectClosed(s, act, what = 'board closed') {
+  const before = (await s.driver.getAllWindowHandles()).length;
+  await act();
+  await waitFor(async () => (await s.driver.getAllWindowHandles()).length < before && !(await s.hasWindow('idea_processor')), { message: what });
+}
+
 export const snapshot = (s) => s.run(() => window.__ideaBoard.snapshot());
 export const historyState = (s) =>
   s.run(() => {
     const h = window.__ideaBoard.board.history;
     return { length: h.entries.length, position: h.position };
   });
+/** Waits until the history stands at a position with no restore running. */
+export const atPosition = (s, position, what) =>
+  waitFor(
+    () => s.run((p) => window.__ideaBoard.board.history.position === p && window.__ideaBoard.board.isRecordingHistory, position),
+    { message: what },
+  );
 export const isEditing = (s) => s.run(() => window.__ideaBoard.board.isEditing);
 
 const withMods = (a, mods, body) => {

@@ -11,7 +11,13 @@ import { editGroupTitle, editLinkLabel, editNodeTitle } from './editors.js';
 import { recordHistory } from './history.js';
 
 const PAN_THRESHOLD = 2;
-const gesture = { pan: null, band: null, link: null, multiDrags: 0, last: new Map() };
+const gesture = { pan: null, band: null, link: null, multiDrags: 0, last: new Map(), stopped: new Set() };
+
+// A drag refused at its start still ends with a dragend, which must not record.
+function refuseDrag(t) {
+  gesture.stopped.add(t);
+  t.stopDrag();
+}
 
 const pointer = () => board.stage.getPointerPosition();
 function boardPoint() {
@@ -224,12 +230,12 @@ function onDragStart(e) {
   const kind = t.name();
   if (kind === 'resize-handle') return;
   if (isBusy() || (kind === 'node-group' && gesture.link)) {
-    t.stopDrag();
+    refuseDrag(t);
     return;
   }
   if (t === board.selectionRect) {
     if (!board.transformer.visible() || board.isEditing) {
-      t.stopDrag();
+      refuseDrag(t);
       return;
     }
     setRecording(false);
@@ -250,6 +256,7 @@ function carry(t, nodes) {
 
 function onDragMove(e) {
   const t = e.target;
+  if (gesture.stopped.has(t)) return;
   const kind = t.name();
   if (kind === 'node-group') updateLinksOfNodes(isMulti(t) ? board.selectedNodes : [t]);
   else if (t === board.selectionRect) {
@@ -273,6 +280,7 @@ function onDragEnd(e) {
   const t = e.target;
   const kind = t.name();
   gesture.last.delete(t);
+  if (gesture.stopped.delete(t)) return;
   if (kind === 'node-group') {
     if (gesture.multiDrags > 0) {
       // Every node the transformer carried ends its drag; the move is one change.
