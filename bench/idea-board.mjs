@@ -70,14 +70,18 @@ try {
     return { d, f };
   });
   await take();
+  // The same board standing still, for the frame interval the machine gives with no work.
+  await new Promise((r) => setTimeout(r, 1500));
+  const idle = await take();
 
   let a = s.driver.actions().move({ origin: Origin.VIEWPORT, x: 300, y: 300 }).press(2);
   for (let i = 1; i <= 60; i++) a = a.move({ origin: Origin.VIEWPORT, x: 300 - i * 4, y: 300 - i * 3, duration: 16 });
   await a.release(2).perform();
   const pan = await take();
 
+  const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
   for (let i = 0; i < 30; i++) {
-    await s.driver.actions().scroll(320, 320, 0, i < 15 ? 100 : -100, { origin: Origin.VIEWPORT }).perform();
+    await s.driver.actions().scroll(0, 0, 0, i < 15 ? 100 : -100, canvas).perform();
   }
   const zoom = await take();
 
@@ -97,6 +101,7 @@ try {
 
   const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
   console.log(`board: ${counts[0]} nodes, ${counts[1]} links; restore from a history entry ${restoreMs.toFixed(0)} ms`);
+  console.log(`idle: frame interval ${fmt(idle.f)}`);
   console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
   console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
   console.log(`recordHistory (snapshot + JSON): ${fmt(recordMs)}`);

@@ -43,32 +43,20 @@ test('history: a new change after undos cuts the redo chain; the ends do nothing
   assert.deepEqual([h.entries, h.position], [['fresh'], 0]);
 });
 
-// A stand-in for the canvas layer: only the calls readSnapshot makes.
-const shape = (name, props = {}) => ({
-  name: () => name,
-  text: () => props.text,
-  width: () => props.width,
-  height: () => props.height,
-});
-const item = (name, { id, x = 0, y = 0, attrs = {}, children = [] }) => ({
-  name: () => name,
-  id: () => id,
-  x: () => x,
-  y: () => y,
-  getAttr: (k) => attrs[k],
-  findOne: (sel) => children.find((c) => `.${c.name()}` === sel),
-});
-const layerOf = (items) => ({ getChildren: (filter) => items.filter(filter) });
+// A stand-in for the canvas layer: attribute records and child lists, as the canvas kit keeps them.
+const shape = (name, attrs = {}, children = []) => ({ attrs: { name, ...attrs }, children });
+const item = (name, { id, x, y, attrs = {}, children = [] }) => ({ attrs: { name, id, x, y, ...attrs }, children });
+const layerOf = (items) => ({ children: items });
 
 test('snapshot: read from the layer with defaults, incomplete items left out, and back from text unchanged', () => {
   const a = item('node-group', { id: 'node_a', x: 10, y: 20, children: [shape('background'), shape('text', { text: '主人公' })] });
   const b = item('node-group', {
-    id: 'node_b', x: -5.5, y: 0,
+    id: 'node_b', x: -5.5,
     attrs: { contentText: '# 本文', isTemplateItem: true, placeholder: 'ヒント', parentId: 'group_g' },
     children: [shape('background'), shape('text', { text: '敵\n二行目' })],
   });
   const titleless = item('node-group', { id: 'node_x', children: [shape('background')] });
-  const link = item('link-group', { id: 'link_1', attrs: { nodes: [a, b], linkType: 'double_arrow' }, children: [shape('link-label', { text: '対立' })] });
+  const link = item('link-group', { id: 'link_1', attrs: { nodes: [a, b], linkType: 'double_arrow' }, children: [shape('link-shape'), shape('link-label-group', {}, [shape('link-label-bg'), shape('link-label', { text: '対立' })])] });
   const typeless = item('link-group', { id: 'link_2', attrs: { nodes: [a, b] } });
   const oneEnd = item('link-group', { id: 'link_3', attrs: { nodes: [a], linkType: 'arrow' } });
   const group = item('container-group', {

@@ -60,12 +60,13 @@ export function buildNode(rec) {
   });
   node.add(bg, title);
   board.layer.add(node);
-  fitNodeToTitle(node);
+  // A new node has no links yet: nothing to route.
+  fitNodeToTitle(node, { route: false });
   return node;
 }
 
 /** Sizes the node to its title (at most 200 wide, then wrapping) and re-routes its links. */
-export function fitNodeToTitle(node) {
+export function fitNodeToTitle(node, { route = true } = {}) {
   const title = node.findOne('.text');
   const bg = node.findOne('.background');
   if (!title || !bg) return;
@@ -76,7 +77,7 @@ export function fitNodeToTitle(node) {
     box = title.getClientRect({ skipTransform: true });
   }
   bg.size({ width: box.width, height: box.height });
-  updateNodeLinks(node);
+  if (route) updateNodeLinks(node);
 }
 
 /** A new node at (x, y); with edit on, its title editor opens shortly after. */
@@ -254,7 +255,8 @@ export async function restoreSnapshot(s) {
     }
   }
   await restyleBoard();
-  for (const n of allNodes()) fitNodeToTitle(n);
+  for (const n of allNodes()) fitNodeToTitle(n, { route: false });
+  for (const l of allLinks()) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);
   redraw();
 }

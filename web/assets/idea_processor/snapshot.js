@@ -1,56 +1,54 @@
-// BoardSnapshot: the board's content as plain records, read from the layer
-// through the few canvas calls below, and checked when read back from text.
+// BoardSnapshot: the board's content as plain records, read from the layer's
+// items, and checked when read back from text.
 // No DOM: node tests feed it a small stand-in layer.
 
-const textOf = (shape) => (shape ? String(shape.text() ?? '') : '');
-const attr = (item, name, fallback) => {
-  const v = item.getAttr(name);
-  return v === undefined || v === null ? fallback : v;
-};
+// Read straight from each item's attribute record and child list: in the web
+// view a canvas-kit getter call costs about half a microsecond, and a board of
+// 5,000 items would spend tens of milliseconds in them per recorded change.
+const child = (item, name) => item?.children?.find((c) => c.attrs.name === name);
+const val = (v, fallback) => (v === undefined || v === null ? fallback : v);
+const textOf = (shape) => (shape ? String(val(shape.attrs.text, '')) : '');
 
-const named = (layer, name) => layer.getChildren((c) => c.name() === name);
-
-/** The snapshot of every node, link and group on the layer, in layer order. */
+/** The snapshot of every node, link and group on the layer, each list in layer order. */
 export function readSnapshot(layer) {
   const nodes = [];
-  for (const n of named(layer, 'node-group')) {
-    const bg = n.findOne('.background');
-    const title = n.findOne('.text');
-    if (!bg || !title) continue;
-    nodes.push({
-      id: n.id(),
-      x: n.x(),
-      y: n.y(),
-      title: textOf(title),
-      contentText: attr(n, 'contentText', ''),
-      isTemplateItem: attr(n, 'isTemplateItem', false),
-      placeholder: attr(n, 'placeholder', ''),
-      parentId: attr(n, 'parentId', null),
-    });
-  }
   const links = [];
-  for (const l of named(layer, 'link-group')) {
-    const ends = l.getAttr('nodes');
-    const type = l.getAttr('linkType');
-    if (!Array.isArray(ends) || ends.length !== 2 || !ends[0] || !ends[1] || !type) continue;
-    links.push({ id: l.id(), from: ends[0].id(), to: ends[1].id(), type, label: textOf(l.findOne('.link-label')) });
-  }
   const groups = [];
-  for (const g of named(layer, 'container-group')) {
-    const rect = g.findOne('.group-bg');
-    const title = g.findOne('.group-title');
-    if (!rect || !title) continue;
-    groups.push({
-      id: g.id(),
-      x: g.x(),
-      y: g.y(),
-      width: rect.width(),
-      height: rect.height(),
-      title: textOf(title),
-      childNodeIds: [...attr(g, 'childNodeIds', [])],
-      isTemplateRoot: attr(g, 'isTemplateRoot', false),
-      archetype: attr(g, 'archetype', ''),
-    });
+  for (const item of layer.children) {
+    const a = item.attrs;
+    if (a.name === 'node-group') {
+      const title = child(item, 'text');
+      if (!child(item, 'background') || !title) continue;
+      nodes.push({
+        id: a.id,
+        x: val(a.x, 0),
+        y: val(a.y, 0),
+        title: textOf(title),
+        contentText: val(a.contentText, ''),
+        isTemplateItem: val(a.isTemplateItem, false),
+        placeholder: val(a.placeholder, ''),
+        parentId: val(a.parentId, null),
+      });
+    } else if (a.name === 'link-group') {
+      const ends = a.nodes;
+      if (!Array.isArray(ends) || ends.length !== 2 || !ends[0] || !ends[1] || !a.linkType) continue;
+      links.push({ id: a.id, from: ends[0].attrs.id, to: ends[1].attrs.id, type: a.linkType, label: textOf(child(child(item, 'link-label-group'), 'link-label')) });
+    } else if (a.name === 'container-group') {
+      const rect = child(item, 'group-bg');
+      const title = child(item, 'group-title');
+      if (!rect || !title) continue;
+      groups.push({
+        id: a.id,
+        x: val(a.x, 0),
+        y: val(a.y, 0),
+        width: val(rect.attrs.width, 0),
+        height: val(rect.attrs.height, 0),
+        title: textOf(title),
+        childNodeIds: [...val(a.childNodeIds, [])],
+        isTemplateRoot: val(a.isTemplateRoot, false),
+        archetype: val(a.archetype, ''),
+      });
+    }
   }
   return { nodes, links, groups };
 }
