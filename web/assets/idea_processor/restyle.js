@@ -36,11 +36,18 @@ export async function restyleBoard() {
   const font = boardFont();
   const stored = await readGlow(board.store);
   const glow = { on: !dark && stored.enabled, colour: stored.colour, radius: stored.radius };
+  // Selected nodes and members of the selected group keep their look; every
+  // other node and group takes the background of the new palette, or a light
+  // background would stay behind light text after a switch to dark.
+  const marked = new Set(board.selectedNodes);
+  if (board.selectedItem?.name() === 'container-group')
+    for (const id of board.selectedItem.getAttr('childNodeIds') ?? []) marked.add(id);
   for (const item of board.layer.getChildren()) {
     const kind = item.name();
     if (kind === 'node-group') {
       const title = item.findOne('.text');
       if (!title) continue;
+      if (!marked.has(item) && !marked.has(item.id())) item.findOne('.background')?.fill(p.nodeBg);
       title.fill(p.text);
       title.fontFamily(font);
       shadowOn(title, glow);
@@ -57,7 +64,9 @@ export async function restyleBoard() {
       }
       item.findOne('.link-label-bg')?.fill(p.labelBackground);
     } else if (kind === 'container-group') {
-      item.findOne('.group-bg')?.stroke(item === board.selectedItem ? p.selection : p.text);
+      const rect = item.findOne('.group-bg');
+      if (item === board.selectedItem) rect?.stroke(p.selection);
+      else rect?.setAttrs({ stroke: p.text, fill: p.nodeBg });
       const title = item.findOne('.group-title');
       if (title) {
         title.fill(p.text);
