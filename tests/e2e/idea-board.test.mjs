@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
-  Key, atPosition, click, composeInto, doubleClick, drag, expectClosed, historyState, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
+  Key, atPosition, click, composeInto, doubleClick, drag, expectClosed, historyState, rightDrag, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
 } from './idea-helpers.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -230,6 +230,53 @@ test('dragging several selected nodes with the transformer is one history step',
     await s.quit();
   }
 });
+
+test('the view: right-drag pans, the wheel zooms about the pointer, Ctrl+R resets; Shift+Enter places a node at the view centre', { timeout: 120000 }, async () => {
+  const s = await startBoard();
+  try {
+    const view = () => s.run(() => {
+      const st = window.__ideaBoard.board.stage;
+      return { x: st.x(), y: st.y(), scale: st.scaleX() };
+    });
+    await rightDrag(s, { x: 300, y: 300 }, { x: 200, y: 260 }, 10);
+    assert.deepEqual(await view(), { x: -100, y: -40, scale: 1 });
+    const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
+    await s.driver.actions().scroll(0, 0, 0, -100, canvas).perform();
+    await waitFor(async () => (await view()).scale > 1, { message: 'zoomed in' });
+    const z = await view();
+    assert.ok(Math.abs(z.scale - 1.1) < 1e-9);
+    // The canvas fills the window, so its centre is the window's: that board point stays put.
+    const cx = 320;
+    const cy = await s.run(() => document.querySelector('#ip-container canvas').getBoundingClientRect().height / 2);
+    assert.ok(Math.abs((cx - z.x) / z.scale - (cx + 100)) < 1e-6 && Math.abs((cy - z.y) / z.scale - (cy + 40)) < 1e-6);
+    assert.equal(historyStateSync(await historyState(s)), '1/0', 'the view is not recorded');
+    await press(s, [C], 'r');
+    await waitFor(async () => {
+      const v = await view();
+      return v.x === 0 && v.y === 0 && v.scale === 1;
+    }, { message: 'view reset' });
+
+    // Shift+Enter twice: the second node lands 70 units below the first, which covers the centre.
+    for (const title of ['物語の中心', '下']) {
+      await press(s, [Key.SHIFT], Key.ENTER);
+      await waitFor(() => isEditing(s), { message: 'title editor' });
+      await composeInto(s, title);
+      await press(s, [C], Key.ENTER);
+      await waitFor(async () => !(await isEditing(s)), { message: 'committed' });
+    }
+    const snap = await snapshot(s);
+    const [a, b] = snap.nodes;
+    const h = await s.run(() => window.__ideaBoard.board.stage.height());
+    assert.deepEqual([a.title, a.x, a.y], ['物語の中心', 320 - 60, h / 2 - 30]);
+    assert.deepEqual([b.title, b.x, b.y], ['下', 320 - 60, h / 2 - 30 + 70]);
+    // Each records twice: the node at once, then its title.
+    assert.deepEqual(await historyState(s), { length: 5, position: 4 });
+  } finally {
+    await s.quit();
+  }
+});
+
+const historyStateSync = (h) => `${h.length}/${h.position}`;
 
 const boardWindowId = () => {
   try {

@@ -6,8 +6,8 @@ import { createSelectionTools } from './selection.js';
 import { bindStageEvents } from './gestures.js';
 import { bindBoardKeys } from './keys.js';
 
-// One pixel per CSS pixel: the board is mostly thin lines and text, and a
-// doubled canvas would cost four times the fill rate on a high-density screen.
+// At most two canvas pixels per CSS pixel: beyond that a large board costs
+// far more to fill than the thin lines and text gain.
 Konva.pixelRatio = Math.min(window.devicePixelRatio || 1, 2);
 
 export function initializeIdeaProcessor() {
