@@ -32,6 +32,21 @@ const nodeCentre = (n) => {
   return { x: n.x() + (bg ? bg.width() : 150) / 2, y: n.y() + (bg ? bg.height() : 100) / 2 };
 };
 
+// While the view moves, the hit canvas is neither redrawn nor read: it is
+// drawn once when the view comes to rest. That halves the work of a frame.
+let settleTimer = 0;
+function viewMoving() {
+  clearTimeout(settleTimer);
+  if (board.layer.listening()) board.layer.listening(false);
+}
+function viewSettled(delay = 0) {
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(() => {
+    board.layer.listening(true);
+    board.layer.batchDraw();
+  }, delay);
+}
+
 function onPress(e) {
   const evt = e.evt;
   if (Date.now() < board.clickGuardUntil) {
@@ -68,6 +83,7 @@ function onMove(e) {
     const dy = evt.clientY - pan.last.y;
     if (Math.abs(dx) > PAN_THRESHOLD || Math.abs(dy) > PAN_THRESHOLD) {
       pan.moved = true;
+      viewMoving();
       board.stage.position({ x: board.stage.x() + dx, y: board.stage.y() + dy });
       pan.last = { x: evt.clientX, y: evt.clientY };
       board.stage.batchDraw();
@@ -97,6 +113,7 @@ function onMove(e) {
 function onRelease(e, leaving = false) {
   const evt = e.evt;
   if (!leaving && evt.button === 2) {
+    if (gesture.pan?.moved) viewSettled();
     gesture.pan = null;
     board.stage.container().style.cursor = 'default';
     return;
@@ -222,7 +239,9 @@ function onWheel(e) {
   const v = zoomAt(view(), p, e.evt.deltaY);
   board.stage.scale({ x: v.scale, y: v.scale });
   board.stage.position({ x: v.x, y: v.y });
+  viewMoving();
   board.stage.batchDraw();
+  viewSettled(150);
 }
 
 function onDragStart(e) {
