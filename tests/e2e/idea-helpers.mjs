@@ -33,7 +33,12 @@ export async function openFromMain(s) {
 /** Runs `act` and waits until the board's window is gone from the driver's list, not merely closing. */
 export async function expectClosed(s, act, what = 'board closed') {
   const before = (await s.driver.getAllWindowHandles()).length;
-  await act();
+  try {
+    await act();
+  } catch (err) {
+    // A key that closes the window it was sent to can take the window away before its key-up.
+    if (err?.name !== 'NoSuchWindowError') throw err;
+  }
   await waitFor(async () => (await s.driver.getAllWindowHandles()).length < before && !(await s.hasWindow('idea_processor')), { message: what });
 }
 
