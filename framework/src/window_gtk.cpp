@@ -247,6 +247,7 @@ gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   bool prevent = false;
   WindowEvent ev{WindowEventKind::CloseRequested};
   ev.prevent_close = &prevent;
+  ev.from_window_manager = true;
   self->app_.impl().window_event(*self, ev);
   return prevent ? TRUE : FALSE;
 }

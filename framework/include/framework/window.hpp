@@ -37,6 +37,9 @@ struct WindowEvent {
   bool focused = false;
   // For CloseRequested: a listener sets this to keep the window open.
   bool* prevent_close = nullptr;
+  // For CloseRequested: asked by the window manager (its close button, Alt+F4),
+  // not by the program or a page.
+  bool from_window_manager = false;
 };
 
 struct Geometry {

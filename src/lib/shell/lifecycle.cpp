@@ -58,6 +58,16 @@ void on_main_close_requested(fw::App& app, fw::Window& window, const fw::WindowE
   app.emit(kAskBeforeCloseEvent, nullptr);
 }
 
+// A window-manager close of the board would drop unsaved work: the page runs
+// the same procedure as its close button. The program's own closes (the
+// toggle, the page's close) pass straight through.
+void on_board_close_requested(fw::App& app, fw::Window& window, const fw::WindowEvent& ev) {
+  if (ev.kind != fw::WindowEventKind::CloseRequested || !ev.from_window_manager || window.label() != "idea_processor")
+    return;
+  if (ev.prevent_close) *ev.prevent_close = true;
+  app.emit(kBoardCloseRequestEvent, nullptr);
+}
+
 void on_server_window_destroyed(fw::App&, fw::Window&, const fw::WindowEvent&) {}
 
 void on_run_event(fw::App&, const fw::RunEvent&) {}

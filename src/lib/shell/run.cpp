@@ -29,6 +29,7 @@ int run(int argc, char** argv) {
       .single_instance(on_second_instance)
       .facility(fw::facilities::clipboard())
       .on_window_event(on_main_close_requested)
+      .on_window_event(on_board_close_requested)
       .facility(fw::facilities::window_state())
       .facility(fw::facilities::store(store_options()))
       .facility(fw::facilities::dialog())

@@ -1,2 +1,58 @@
+// The idea board page: canvas first, then settings, wiring, listeners and
+// appearance; the history starts with the empty board.
 import '../shared/frame.css';
 import './idea_processor.css';
+import { listen } from '../shared/host.js';
+import { load } from '../shared/store.js';
+import { type as osType } from '../shared/os.js';
+import { board, setOsType, setStore, setStarted } from './state.js';
+import { SETTINGS_FILE } from './settings.js';
+import { initializeIdeaProcessor } from './canvas.js';
+import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
+import { bindTitleBarButtons } from './titlebar.js';
+import { closeIdeaWindow } from './window-actions.js';
+import { resetHistory } from './history.js';
+import { takeSnapshot } from './model.js';
+
+// Sent by the program when the window manager asks the window to close.
+const CLOSE_REQUEST_EVENT = 'idea-window-close-requested';
+
+function updateFileNameDisplay() {
+  document.getElementById('ip-filename-display').textContent = 'Untitled';
+}
+
+/** Appearance from the store; reopening the last board comes with board files. */
+export async function loadBoardSettings() {
+  await applyStoredAppearance(board.store);
+  await applyGlow();
+  await restyleBoard();
+  updateFileNameDisplay();
+  return false;
+}
+
+export async function initBoardPage() {
+  setOsType(osType());
+  setStore(await load(SETTINGS_FILE));
+  bindTitleBarButtons();
+  await listen('app:theme-changed', ({ payload }) => onThemeChanged(payload));
+  await listen('settings-changed', ({ payload }) => onSettingsChanged(payload));
+  await listen(CLOSE_REQUEST_EVENT, () => closeIdeaWindow());
+  return loadBoardSettings();
+}
+
+async function bootstrap() {
+  initializeIdeaProcessor();
+  try {
+    const reopened = await initBoardPage();
+    if (!reopened) resetHistory('Initial Empty State');
+  } catch (err) {
+    console.error('Idea board start-up failed:', err);
+  }
+  setStarted();
+}
+
+// What the end-to-end tests read; they drive the board only through input.
+window.__ideaBoard = { board, snapshot: takeSnapshot };
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', bootstrap);
+else bootstrap();

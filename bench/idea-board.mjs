@@ -1,0 +1,110 @@
+// Idea board timings on the real program with a board of 2,000 nodes and
+// 3,000 links: the layer's draw time for each frame of a pan (right-button
+// drag) and of wheel zooming, made with WebDriver input on the real canvas,
+// and the cost of one history record (snapshot + JSON text) at that size.
+// Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-board.mjs
+import { Key, Origin } from 'selenium-webdriver';
+import { launch } from '../tests/e2e/harness.mjs';
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
+
+function bigBoard(nodes = 2000, links = 3000, cols = 50) {
+  const ids = Array.from({ length: nodes }, (_, i) => `node_bench-${i}`);
+  const snap = {
+    nodes: ids.map((id, i) => ({ id, x: (i % cols) * 160, y: Math.floor(i / cols) * 90, title: `場面 ${i}`, contentText: '', isTemplateItem: false, placeholder: '', parentId: null })),
+    links: [],
+    groups: [],
+  };
+  for (let i = 0; snap.links.length < links; i++) {
+    const from = i % nodes;
+    const to = snap.links.length < nodes - 1 ? from + 1 : (from + cols) % nodes;
+    snap.links.push({ id: `link_bench-${snap.links.length}`, from: ids[from], to: ids[to], type: 'arrow', label: i % 10 === 0 ? '伏線' : '' });
+  }
+  return snap;
+}
+
+const s = await launch({ timeout: 120000 });
+try {
+  await s.window('main');
+  await s.waitForPage(() => !!(window.__editorApp && window.__editorApp.started), { timeout: 30000 });
+  await s.invoke('open_idea_processor', {});
+  await s.window('idea_processor');
+  await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
+  // The board arrives the way an undo brings one back: as a history entry restored by Ctrl+Y.
+  const restoreMs = await s.run(async (text) => {
+    const { board } = window.__ideaBoard;
+    board.history.entries.push(text);
+    const t0 = performance.now();
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', ctrlKey: true, bubbles: true, cancelable: true }));
+    while (board.history.position !== 1 || !board.isRecordingHistory) await new Promise((r) => setTimeout(r, 5));
+    return performance.now() - t0;
+  }, JSON.stringify(bigBoard()));
+  const counts = await s.run(() => {
+    const s = window.__ideaBoard.snapshot();
+    return [s.nodes.length, s.links.length];
+  });
+
+  // Every draw of the layer, timed from its start to its end.
+  await s.run(() => {
+    const { board } = window.__ideaBoard;
+    window.__draws = [];
+    let t0 = 0;
+    board.layer.on('beforeDraw', () => (t0 = performance.now()));
+    board.layer.on('draw', () => window.__draws.push(performance.now() - t0));
+    window.__frames = [];
+    let last = performance.now();
+    const tick = (t) => {
+      window.__frames.push(t - last);
+      last = t;
+      window.__raf = requestAnimationFrame(tick);
+    };
+    window.__raf = requestAnimationFrame(tick);
+  });
+  const take = () => s.run(() => {
+    const d = window.__draws.splice(0);
+    const f = window.__frames.splice(0);
+    return { d, f };
+  });
+  await take();
+  // The same board standing still, for the frame interval the machine gives with no work.
+  await new Promise((r) => setTimeout(r, 1500));
+  const idle = await take();
+
+  let a = s.driver.actions().move({ origin: Origin.VIEWPORT, x: 300, y: 300 }).press(2);
+  for (let i = 1; i <= 60; i++) a = a.move({ origin: Origin.VIEWPORT, x: 300 - i * 4, y: 300 - i * 3, duration: 16 });
+  await a.release(2).perform();
+  const pan = await take();
+
+  const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
+  for (let i = 0; i < 30; i++) {
+    await s.driver.actions().scroll(0, 0, 0, i < 15 ? 100 : -100, canvas).perform();
+  }
+  const zoom = await take();
+
+  const recordMs = await s.run(() => {
+    const out = [];
+    for (let i = 0; i < 21; i++) {
+      const t0 = performance.now();
+      JSON.stringify(window.__ideaBoard.snapshot());
+      out.push(performance.now() - t0);
+    }
+    return out;
+  });
+  // One real recorded change at this size, through the board's own key.
+  const before = await s.run(() => window.__ideaBoard.board.history.position);
+  await s.driver.actions().keyDown(Key.CONTROL).sendKeys('g').keyUp(Key.CONTROL).perform();
+  await s.waitForPage((p) => window.__ideaBoard.board.history.position === p + 1, { timeout: 10000 }, before);
+
+  const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
+  console.log(`board: ${counts[0]} nodes, ${counts[1]} links; restore from a history entry ${restoreMs.toFixed(0)} ms`);
+  console.log(`idle: frame interval ${fmt(idle.f)}`);
+  console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
+  console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
+  console.log(`recordHistory (snapshot + JSON): ${fmt(recordMs)}`);
+} finally {
+  await s.quit();
+}

@@ -1,0 +1,262 @@
+// The board's items on the canvas: building nodes, groups and links, fitting
+// a node to its title, routing links, and snapshots taken from and restored
+// to the layer.
+import Konva from 'konva';
+import { board, setSelectedItem, setSelectedNodes } from './state.js';
+import { boardPalette, boardFont } from './palette.js';
+import { linkEnds } from './geometry.js';
+import { readSnapshot } from './snapshot.js';
+import { restyleBoard } from './restyle.js';
+import { createSelectionTools, highlightGroupMembers } from './selection.js';
+import { editNodeTitle } from './editors.js';
+
+export const newUuid = () => crypto.randomUUID();
+const NODE_WIDTH = 200;
+const isMac = () => / Mac OS X/.test(navigator.userAgent);
+
+export const redraw = () => board.layer?.batchDraw();
+
+// Every item is a direct child of the layer, so a shallow walk finds them all.
+const itemsNamed = (name) => board.layer.getChildren((c) => c.name() === name);
+export const allNodes = () => itemsNamed('node-group');
+export const allLinks = () => itemsNamed('link-group');
+export const allGroups = () => itemsNamed('container-group');
+export const findNode = (id) => board.layer.getChildren().find((c) => c.name() === 'node-group' && c.id() === id) ?? null;
+/** The nodes of a group's list that still exist, in list order. */
+export const groupMembers = (group) =>
+  (group.getAttr('childNodeIds') ?? []).map((id) => findNode(id)).filter(Boolean);
+
+/** A node from its record: the group, its background and its title. */
+export function buildNode(rec) {
+  const p = boardPalette();
+  const width = rec.width ?? NODE_WIDTH;
+  const node = new Konva.Group({ x: rec.x, y: rec.y, id: rec.id, draggable: true, name: 'node-group' });
+  node.setAttrs({
+    parentId: rec.parentId ?? null,
+    contentText: rec.contentText ?? '',
+    placeholder: rec.placeholder ?? '',
+    isTemplateItem: rec.isTemplateItem ?? false,
+  });
+  const title = new Konva.Text({
+    name: 'text',
+    x: isMac() ? -5 : 0,
+    text: rec.title ? rec.title : 'New Node',
+    width,
+    fontSize: 16,
+    fontFamily: boardFont(),
+    fill: p.text,
+    padding: 12,
+    lineHeight: 1.2,
+    wrap: 'char',
+    perfectDrawEnabled: false,
+  });
+  const bg = new Konva.Rect({
+    name: 'background',
+    width,
+    height: title.height(),
+    fill: p.nodeBg,
+    cornerRadius: 10,
+    perfectDrawEnabled: false,
+  });
+  node.add(bg, title);
+  board.layer.add(node);
+  // A new node has no links yet: nothing to route.
+  fitNodeToTitle(node, { route: false });
+  return node;
+}
+
+/** Sizes the node to its title (at most 200 wide, then wrapping) and re-routes its links. */
+export function fitNodeToTitle(node, { route = true } = {}) {
+  const title = node.findOne('.text');
+  const bg = node.findOne('.background');
+  if (!title || !bg) return;
+  title.width('auto');
+  let box = title.getClientRect({ skipTransform: true });
+  if (box.width > NODE_WIDTH) {
+    title.width(NODE_WIDTH);
+    box = title.getClientRect({ skipTransform: true });
+  }
+  bg.size({ width: box.width, height: box.height });
+  if (route) updateNodeLinks(node);
+}
+
+/** A new node at (x, y); with edit on, its title editor opens shortly after. */
+export function createNode(x, y, title = 'New Node', content = '', edit = true) {
+  const node = buildNode({ id: `node_${newUuid()}`, x, y, width: NODE_WIDTH, title, contentText: content });
+  restyleBoard();
+  fitNodeToTitle(node);
+  if (edit) setTimeout(() => editNodeTitle(node.findOne('.text'), node, true), 50);
+  return node;
+}
+
+export function createGroup(x, y, title = 'グループ名') {
+  const p = boardPalette();
+  const font = boardFont();
+  const group = new Konva.Group({ x, y, id: `group_${newUuid()}`, draggable: true, name: 'container-group' });
+  group.setAttrs({ childNodeIds: [], isTemplateRoot: false, archetype: '' });
+  const rect = new Konva.Rect({
+    name: 'group-bg',
+    width: 300,
+    height: 200,
+    fill: 'rgba(0,0,0,0)',
+    stroke: p.text,
+    strokeWidth: 1,
+    dash: [5, 5],
+    cornerRadius: 10,
+  });
+  const label = new Konva.Text({ name: 'group-title', x: 0, y: -25, text: title, fontSize: 14, fontFamily: font, fill: p.text });
+  const handle = new Konva.Circle({
+    name: 'resize-handle',
+    x: 300,
+    y: 200,
+    radius: 10,
+    fill: p.selection,
+    stroke: p.selection,
+    strokeWidth: 1,
+    draggable: true,
+    visible: false,
+  });
+  // A press on the handle is the handle's alone: the group stays still and the board never sees it.
+  handle.on('mousedown touchstart', (e) => {
+    e.cancelBubble = true;
+  });
+  group.add(rect, label, handle);
+  board.layer.add(group);
+  group.moveToBottom();
+  return group;
+}
+
+const lineShapes = (link) => link.getChildren((c) => c.name().startsWith('link-shape'));
+
+/** A link from one node to another: routed, stacked, with its pointer-over look. */
+export function createLink(from, to, type = 'arrow') {
+  const p = boardPalette();
+  const font = boardFont();
+  const link = new Konva.Group({ id: `link_${newUuid()}`, name: 'link-group' });
+  link.setAttrs({ fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
+  const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false, shadowForStrokeEnabled: false };
+  if (type === 'line') link.add(new Konva.Line({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
+  else if (type === 'arrow') link.add(new Konva.Arrow({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
+  else if (type === 'double_arrow') {
+    link.add(new Konva.Arrow({ ...common, name: 'link-shape-1', points: [0, 0, 0, 0] }));
+    link.add(new Konva.Arrow({ ...common, name: 'link-shape-2', points: [0, 0, 0, 0] }));
+  }
+  const label = new Konva.Label({ name: 'link-label-group', visible: false });
+  label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
+  label.add(new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 }));
+  link.add(label);
+  board.layer.add(link);
+  stackAfterLink(link);
+  updateLinkGeometry(link);
+  link.on('mouseenter', (e) => {
+    if (!e.target.name().startsWith('link-shape')) return;
+    for (const s of lineShapes(link)) s.strokeWidth(4);
+    document.body.style.cursor = 'pointer';
+    redraw();
+  });
+  link.on('mouseleave', () => {
+    for (const s of lineShapes(link)) s.strokeWidth(2);
+    document.body.style.cursor = 'default';
+    redraw();
+  });
+  return link;
+}
+
+// Groups at the bottom, then links, the new one on top, then the nodes, then
+// the tools. The layer keeps that order from the start, so the new link only
+// has to go below the lowest node or tool: one move instead of one per item.
+function stackAfterLink(link) {
+  const kids = board.layer.getChildren();
+  const at = kids.findIndex((c) => c !== link && c.name() !== 'container-group' && c.name() !== 'link-group');
+  if (at >= 0 && at < link.zIndex()) link.zIndex(at);
+}
+
+const nodeBox = (n) => {
+  const bg = n.findOne('.background');
+  return { x: n.x(), y: n.y(), width: bg ? bg.width() : 150, height: bg ? bg.height() : 100 };
+};
+
+/** Routes one link between the boxes of its two nodes; shows or hides its label. */
+export function updateLinkGeometry(link) {
+  let ends = link.getAttr('nodes');
+  if (!Array.isArray(ends) || !ends[0] || !ends[1]) {
+    ends = [findNode(link.getAttr('fromNodeId')), findNode(link.getAttr('toNodeId'))];
+    link.setAttr('nodes', ends);
+  }
+  const [from, to] = ends;
+  if (!from || !to || from.getLayer() !== board.layer || to.getLayer() !== board.layer) return;
+  const r = linkEnds(nodeBox(from), nodeBox(to));
+  if (!r) return;
+  const { start, end } = r;
+  const one = link.findOne('.link-shape-1');
+  if (one) {
+    one.points([start.x, start.y, end.x, end.y]);
+    link.findOne('.link-shape-2')?.points([end.x, end.y, start.x, start.y]);
+  } else link.findOne('.link-shape')?.points([start.x, start.y, end.x, end.y]);
+  const label = link.findOne('.link-label-group');
+  const text = link.findOne('.link-label');
+  if (!label || !text) return;
+  if (text.text().trim() === '') label.hide();
+  else {
+    label.show();
+    label.position({ x: (start.x + end.x) / 2 - label.width() / 2, y: (start.y + end.y) / 2 - label.height() / 2 });
+  }
+}
+
+export const linksOf = (node) => allLinks().filter((l) => (l.getAttr('nodes') ?? []).includes(node));
+
+export function updateNodeLinks(node) {
+  if (!board.layer) return;
+  for (const l of linksOf(node)) updateLinkGeometry(l);
+  redraw();
+}
+
+/** Routes every link touching any of these nodes, each once. */
+export function updateLinksOfNodes(nodes) {
+  const set = new Set(nodes);
+  for (const l of allLinks()) {
+    const [a, b] = l.getAttr('nodes') ?? [];
+    if (set.has(a) || set.has(b)) updateLinkGeometry(l);
+  }
+  redraw();
+}
+
+export const takeSnapshot = () => readSnapshot(board.layer);
+
+/** Replaces the board's content with a snapshot's. Records nothing. */
+export async function restoreSnapshot(s) {
+  board.layer.destroyChildren();
+  createSelectionTools();
+  setSelectedNodes([]);
+  setSelectedItem(null);
+  // Each new group goes to the bottom, so the last one built ends up lowest:
+  // building from the end keeps the snapshot's order.
+  for (const g of [...s.groups].reverse()) {
+    const group = createGroup(g.x, g.y, g.title);
+    group.id(g.id);
+    group.setAttrs({ isTemplateRoot: g.isTemplateRoot, archetype: g.archetype, childNodeIds: [...g.childNodeIds] });
+    group.findOne('.group-bg').size({ width: g.width, height: g.height });
+    group.findOne('.resize-handle').position({ x: g.width, y: g.height });
+  }
+  // Built directly rather than through createNode: the one restyle below covers them all.
+  for (const n of s.nodes) {
+    buildNode({ id: n.id, x: n.x, y: n.y, width: NODE_WIDTH, title: n.title, contentText: n.contentText, isTemplateItem: n.isTemplateItem, placeholder: n.placeholder, parentId: n.parentId });
+  }
+  const byId = new Map(allNodes().map((n) => [n.id(), n]));
+  for (const l of s.links) {
+    const from = byId.get(l.from);
+    const to = byId.get(l.to);
+    if (!from || !to) continue;
+    const link = createLink(from, to, l.type);
+    link.id(l.id);
+    if (l.label) {
+      link.findOne('.link-label')?.text(l.label);
+      updateLinkGeometry(link);
+    }
+  }
+  await restyleBoard();
+  for (const n of allNodes()) fitNodeToTitle(n, { route: false });
+  for (const l of allLinks()) updateLinkGeometry(l);
+  for (const g of allGroups()) highlightGroupMembers(g, false);
+  redraw();
+}

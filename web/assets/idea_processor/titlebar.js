@@ -1,0 +1,27 @@
+// The title-bar buttons. While an editor or the node pane is open they do
+// nothing. Buttons for parts of the board not in this build are disabled in
+// the page itself and get no action here.
+import { board } from './state.js';
+import { createGroupAtCentre } from './board-ops.js';
+import { resetView, resetZoom } from './canvas.js';
+import { closeIdeaWindow, requestThemeToggle, toggleAlwaysOnTop, toggleBoardFullscreen } from './window-actions.js';
+
+const BUTTONS = {
+  'ip-create-group-button': createGroupAtCentre,
+  'ip-fullscreen-btn': toggleBoardFullscreen,
+  'ip-close-btn': closeIdeaWindow,
+  'ip-theme-toggle-btn': requestThemeToggle,
+  'ip-toggle-on-top-btn': toggleAlwaysOnTop,
+  'ip-zoom-reset-btn': resetZoom,
+  'ip-reset-window-btn': resetView,
+};
+
+const guarded = () => board.isEditing || board.isNodeEditorOpen;
+
+export function bindTitleBarButtons() {
+  for (const [id, action] of Object.entries(BUTTONS)) {
+    document.getElementById(id)?.addEventListener('click', () => {
+      if (!guarded()) action();
+    });
+  }
+}
