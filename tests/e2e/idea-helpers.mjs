@@ -2,7 +2,8 @@
 // the main editor's own key, pointer and key input on the real canvas, and
 // the board's content as the page holds it.
 import { Key, Origin } from 'selenium-webdriver';
-import { workspace, start, waitFor } from './main-helpers.mjs';
+import { launch, tempHome } from './harness.mjs';
+import { workspace, editorReady, waitFor } from './main-helpers.mjs';
 
 export { Key, waitFor, workspace };
 
@@ -17,7 +18,9 @@ export async function press(s, mods, key) {
 
 /** The program with its main editor up and the board opened by Ctrl+I there. */
 export async function startBoard(ws = workspace(), opts = {}) {
-  const s = await start(ws, opts);
+  const { args = [], home = tempHome() } = opts;
+  const s = await launch({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
+  await editorReady(s);
   await openFromMain(s);
   return s;
 }
