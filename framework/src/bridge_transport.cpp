@@ -1,0 +1,193 @@
+#include "bridge_transport.hpp"
+
+#include "framework/main_thread.hpp"
+#include "scheme_response.hpp"
+#include "window_gtk.hpp"
+#include "wire.hpp"
+
+#include <libsoup/soup.h>
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+std::string not_allowed(std::string_view cmd) {
+  return fmt::format("Command {} not allowed: the caller is not one of the application's pages", cmd);
+}
+
+std::string not_json(std::string_view cmd) {
+  return fmt::format("invalid args for command `{}`: the payload is not valid JSON", cmd);
+}
+
+// Answers a script message with a text. Main thread only.
+void return_text(WebKitScriptMessageReply* reply, JSCContext* ctx, std::string text) {
+  // The bytes keep the string itself: a large reply is not copied again.
+  auto* owned = new std::string(std::move(text));
+  gbytes_ptr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+  auto v = adopt(jsc_value_new_string_from_bytes(ctx, bytes.get()));
+  webkit_script_message_reply_return_value(reply, v.get());
+}
+
+// Small values go back inline; a value with bytes or long texts is encoded as
+// a frame (on the answering thread) and parked for the relay to fetch.
+class MessageReply final : public Invocation::Reply {
+ public:
+  MessageReply(std::weak_ptr<GtkWindowImpl> window, WebKitScriptMessageReply* reply, JSCContext* ctx)
+      : window_(std::move(window)), reply_(webkit_script_message_reply_ref(reply)), ctx_(retain(ctx)) {}
+  ~MessageReply() override {
+    // Never left without an answer, or the page's promise would hang.
+    if (!sent_) send(wire::message_error("the command ended without an answer"), false);
+  }
+
+  void value(const json& v) override {
+    if (wire::needs_frame(v))
+      send(wire::encode_reply_frame(v), true);
+    else
+      send(wire::message_ok(v), false);
+  }
+  void error(std::string text) override { send(wire::message_error(text), false); }
+
+ private:
+  void send(std::string payload, bool parked) {
+    sent_ = true;
+    run_on_main([window = window_, reply = reply_, ctx = std::shared_ptr<JSCContext>(ctx_.release(), gobject_unref{}),
+                 payload = std::move(payload), parked]() mutable {
+      std::string text = std::move(payload);
+      if (parked) {
+        auto w = window.lock();
+        text = w && !w->destroyed() ? wire::message_fetch(w->park(std::move(text)))
+                                    : wire::message_error("the window is gone");
+      }
+      return_text(reply, ctx.get(), std::move(text));
+      webkit_script_message_reply_unref(reply);
+    });
+  }
+
+  std::weak_ptr<GtkWindowImpl> window_;
+  WebKitScriptMessageReply* reply_;
+  gobject_ptr<JSCContext> ctx_;
+  bool sent_ = false;
+};
+
+void finish_frame(WebKitURISchemeRequest* request, std::string frame) {
+  finish(request, 200, "OK", "application/octet-stream", std::move(frame), {{"Cache-Control", "no-store"}});
+}
+
+void refuse(WebKitURISchemeRequest* request, int status, const char* reason, std::string text) {
+  finish(request, status, reason, "text/plain; charset=utf-8", std::move(text), {{"Cache-Control", "no-store"}});
+}
+
+// A call that came as a fetch: the reply is always a frame.
+class FrameReply final : public Invocation::Reply {
+ public:
+  explicit FrameReply(WebKitURISchemeRequest* request) : request_(retain(request)) {}
+  ~FrameReply() override {
+    if (request_) send(wire::encode_error_frame("the command ended without an answer"));
+  }
+  void value(const json& v) override { send(wire::encode_reply_frame(v)); }
+  void error(std::string text) override { send(wire::encode_error_frame(text)); }
+
+ private:
+  void send(std::string frame) {
+    run_on_main([request = std::shared_ptr<WebKitURISchemeRequest>(request_.release(), gobject_unref{}),
+                 frame = std::move(frame)]() mutable { finish_frame(request.get(), std::move(frame)); });
+  }
+  gobject_ptr<WebKitURISchemeRequest> request_;
+};
+
+std::optional<std::string> read_all(GInputStream* in, goffset expected) {
+  std::string out;
+  if (expected > 0) out.reserve(std::size_t(expected));
+  std::size_t chunk = 1 << 20;
+  for (;;) {
+    std::size_t at = out.size();
+    out.resize(at + chunk);
+    gsize got = 0;
+    error_slot err;
+    if (!g_input_stream_read_all(in, out.data() + at, chunk, &got, nullptr, err.out())) return std::nullopt;
+    out.resize(at + got);
+    if (got < chunk) return out;
+  }
+}
+
+// The own window whose view made the request, if its relay sent it.
+std::shared_ptr<GtkWindowImpl> calling_window(App& app, WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  if (!view) return nullptr;
+  for (auto& [label, w] : app.impl().windows) {
+    if (w->web_view() != view) continue;
+    if (w->destroyed() || !w->shows_own_origin()) return nullptr;
+    SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request);
+    const char* token = h ? soup_message_headers_get_one(h, wire::kTokenHeader) : nullptr;
+    if (!token || token != w->relay_token()) return nullptr;
+    return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message, WebKitScriptMessageReply* reply,
+                       JSCContext* context) {
+  auto msg = wire::split_message(message);
+  auto answer = std::make_shared<MessageReply>(window.weak_from_this(), reply, context);
+  if (msg.origin != "app://localhost" || !window.shows_own_origin() || window.destroyed())
+    return answer->error(not_allowed(msg.cmd));
+  if (msg.cmd == wire::kDragCommand) {
+    window.start_dragging();
+    return answer->value(nullptr);
+  }
+  if (msg.cmd == wire::kMaximizeCommand) {
+    if (window.config().resizable) window.toggle_maximize();
+    return answer->value(nullptr);
+  }
+  auto args = wire::parse_args(msg.args);
+  if (!args) return answer->error(not_json(msg.cmd));
+  route_message(app, window, std::string(msg.cmd), std::move(*args), std::move(answer));
+}
+
+bool serve_bridge_request(App& app, WebKitURISchemeRequest* request) {
+  std::string_view path = webkit_uri_scheme_request_get_path(request);
+  bool call = path == wire::kCallPath;
+  bool parked = path.starts_with(wire::kReplyPath);
+  if (!call && !parked) return false;
+  auto window = calling_window(app, request);
+  if (!window) {
+    refuse(request, 403, "Forbidden", not_allowed(call ? "call" : "reply"));
+    return true;
+  }
+  if (parked) {
+    std::string_view id_text = path.substr(wire::kReplyPath.size());
+    std::uint64_t id = 0;
+    auto [end, ec] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
+    auto frame = ec == std::errc{} && end == id_text.data() + id_text.size() ? window->take_parked(id) : std::nullopt;
+    if (!frame)
+      refuse(request, 404, "Not Found", "no such reply");
+    else
+      finish_frame(request, std::move(*frame));
+    return true;
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  auto in = adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!method || std::string_view(method) != "POST" || !in) {
+    refuse(request, 405, "Method Not Allowed", "a call is a POST with a body");
+    return true;
+  }
+  SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request);
+  goffset length = h ? soup_message_headers_get_content_length(h) : 0;
+  auto body = read_all(in.get(), length);
+  auto answer = std::make_shared<FrameReply>(request);
+  auto decoded = body ? wire::decode_request_frame(*body) : std::nullopt;
+  if (!decoded) {
+    answer->error(not_json("?"));
+    return true;
+  }
+  route_message(app, *window, std::move(decoded->cmd), std::move(decoded->args), std::move(answer));
+  return true;
+}
+
+}  // namespace fw

@@ -1,0 +1,87 @@
+#pragma once
+// The bridge's wire format, native side. framework/scripts/wire.js is the page side.
+//
+// Script message (small calls), from the relay:  "<origin>\0<cmd>\0<args as JSON>"
+// and its reply text:  "1<value as JSON>" | "0<error text>" | "F<n>" (the
+// reply is a frame, to be fetched from kReplyPath + n).
+//
+// Frame (a fetch body to kCallPath, and every fetched reply):
+//   the parts' bytes, the header (JSON), its length as u32 little-endian.
+// (The header goes last so the page can write the texts' UTF-8 straight into
+// the frame before their sizes are known.)
+//   request header: {"cmd": name, "args": skeleton, "parts": [...]}
+//   reply header:   {"ok": true, "value": skeleton, "parts": [...]} | {"ok": false, "error": text}
+// Long texts and all bytes travel as parts: each is [kind, size, path...],
+// kind "t" (UTF-8 text) or "b" (bytes), the path the keys and indices where
+// the part sits in the skeleton (empty: the whole value). The page rebuilds
+// the value without parsing a 20 MB JSON text, and bytes reach it as a
+// Uint8Array.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw::wire {
+
+using json = nlohmann::json;
+
+// Private paths of the page scheme that the relay fetches.
+inline constexpr std::string_view kCallPath = "/__fw/call";
+inline constexpr std::string_view kReplyPath = "/__fw/reply/";
+// The header that carries the window's relay token on both paths.
+inline constexpr const char* kTokenHeader = "X-Fw-Token";
+
+// In-band messages of the relay itself, answered by the window: a press on
+// an element marked data-drag-region starts a move, a double press toggles
+// maximise.
+inline constexpr std::string_view kDragCommand = "__drag";
+inline constexpr std::string_view kMaximizeCommand = "__maximize";
+
+// Texts of at least this many bytes travel as parts of a frame.
+inline constexpr std::size_t kLongText = 64 * 1024;
+
+struct Message {
+  std::string_view origin;
+  std::string_view cmd;
+  std::string_view args;  // JSON text, may be empty
+};
+Message split_message(std::string_view msg);
+
+struct Request {
+  std::string cmd;
+  json args;
+};
+
+// Arguments as JSON text; an empty text is an empty object. JSON escapes of
+// unpaired surrogates are read as U+FFFD, as the engine's TextEncoder does.
+std::optional<json> parse_args(std::string_view text);
+
+// nullopt when the frame is malformed.
+std::optional<Request> decode_request_frame(std::string_view frame);
+std::string encode_request_frame(std::string_view cmd, const json& args);
+
+// Whether a value must travel as a frame: it holds bytes or a long text.
+bool needs_frame(const json& value);
+
+std::string message_ok(const json& value);  // "1" + JSON
+std::string message_error(std::string_view error);
+std::string message_fetch(std::uint64_t id);
+
+std::string encode_reply_frame(const json& value);
+std::string encode_error_frame(std::string_view error);
+
+struct Reply {
+  bool ok = false;
+  json value;
+  std::string error;
+};
+std::optional<Reply> decode_reply_frame(std::string_view frame);
+
+// Lone surrogate escapes (\uD800..\uDFFF not in a high-low pair) in JSON
+// text become \uFFFD, in place: the length does not change.
+void repair_surrogate_escapes(char* text, std::size_t size);
+
+}  // namespace fw::wire
