@@ -9,7 +9,9 @@ const fwWire = (() => {
   const isBytes = (v) => v instanceof ArrayBuffer || ArrayBuffer.isView(v);
   const asBytes = (v) =>
     v instanceof Uint8Array ? v : v instanceof ArrayBuffer ? new Uint8Array(v) : new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
-  const isPlain = (v) => v !== null && typeof v === 'object' && (Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype || Object.getPrototypeOf(v) === null);
+  // Arrays and plain objects, whichever world made them (the relay reads
+  // objects the page world made).
+  const isPlain = (v) => v !== null && typeof v === 'object' && (Array.isArray(v) || Object.prototype.toString.call(v) === '[object Object]');
 
   const needsFrame = (v) => {
     if (typeof v === 'string') return v.length >= LONG_TEXT;

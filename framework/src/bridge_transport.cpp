@@ -102,7 +102,7 @@ class FrameReply final : public Invocation::Reply {
 std::optional<std::string> read_all(GInputStream* in, goffset expected) {
   std::string out;
   if (expected > 0) out.reserve(std::size_t(expected));
-  std::size_t chunk = 1 << 20;
+  std::size_t chunk = 4 << 20;
   for (;;) {
     std::size_t at = out.size();
     out.resize(at + chunk);
