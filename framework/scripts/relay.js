@@ -9,8 +9,8 @@
   const answer = (detail) => document.dispatchEvent(new CustomEvent('__fw_res', { detail }));
   const failed = (err) => String((err && err.message) || err);
 
-  // A frame to or from the bridge's private paths of the page scheme.
-  // (Not a Blob either way: reading one back costs far more than the copy.)
+  // A frame to the bridge's private path of the page scheme. (Not a Blob:
+  // reading one back costs far more than the copy.)
   const fetchFrame = async (path, body) => {
     const res = await fetch(path, {
       method: body ? 'POST' : 'GET',
@@ -34,12 +34,7 @@
       if (!split) return;
       const [id, cmdAndArgs] = split;
       send(cmdAndArgs).then(
-        (reply) => {
-          const text = String(reply);
-          // A reply with bytes or long texts waits natively as a frame.
-          if (text.charAt(0) === 'F') relayFrame(id, '/__fw/reply/' + text.slice(1));
-          else answer(id + fwWire.SEP + text);
-        },
+        (reply) => answer(id + fwWire.SEP + String(reply)),
         (err) => answer(id + fwWire.SEP + '0' + failed(err)),
       );
     } else if (d && typeof d === 'object' && typeof d.cmd === 'string') {

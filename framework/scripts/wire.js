@@ -119,13 +119,38 @@ const fwWire = (() => {
   /** The script message the relay posts: "origin\0cmd\0args JSON". */
   const message = (origin, cmdAndArgs) => origin + SEP + cmdAndArgs;
 
-  /** A native reply text: {ok, value} | {ok: false, error} | {fetch: id}. */
+  // A text frame: "T" + header + "\n" + the parts, each part's size in
+  // characters; bytes are one character per byte.
+  const readTextFrame = (text) => {
+    const end = text.indexOf('\n');
+    const header = JSON.parse(text.slice(1, end));
+    let offset = end + 1;
+    for (const [kind, size, ...path] of header.parts ?? []) {
+      const piece = text.slice(offset, offset + size);
+      if (piece.length !== size) throw new Error('short reply');
+      offset += size;
+      let value = piece;
+      if (kind === 'b') {
+        value = new Uint8Array(size);
+        for (let i = 0; i < size; i++) value[i] = piece.charCodeAt(i);
+      }
+      if (path.length === 0) {
+        header.value = value;
+        continue;
+      }
+      let at = header.value;
+      for (const step of path.slice(0, -1)) at = at[step];
+      at[path[path.length - 1]] = value;
+    }
+    return { ok: true, value: header.value };
+  };
+
+  /** A native reply text: {ok, value} | {ok: false, error}. */
   const readReply = (text) => {
     const status = text.charAt(0);
-    const body = text.slice(1);
-    if (status === '1') return { ok: true, value: body === '' ? null : JSON.parse(body) };
-    if (status === 'F') return { fetch: body };
-    return { ok: false, error: body };
+    if (status === '1') return { ok: true, value: text.length === 1 ? null : JSON.parse(text.slice(1)) };
+    if (status === 'T') return readTextFrame(text);
+    return { ok: false, error: text.slice(1) };
   };
 
   return Object.freeze({ SEP, LONG_TEXT, needsFrame, encodeRequest, decodeFrame, toRelay, splitFirst, message, readReply });

@@ -7,7 +7,6 @@
 
 #include <libsoup/soup.h>
 
-#include <charconv>
 
 #include <fmt/format.h>
 
@@ -32,42 +31,33 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* ctx, std::string t
   webkit_script_message_reply_return_value(reply, v.get());
 }
 
-// Small values go back inline; a value with bytes or long texts is encoded as
-// a frame (on the answering thread) and parked for the relay to fetch.
+// The reply text is encoded on the answering thread; a value with bytes or
+// long texts goes as a text frame. (A fetched reply body was measured far
+// slower: the scheme's response is read in small pieces.)
 class MessageReply final : public Invocation::Reply {
  public:
-  MessageReply(std::weak_ptr<GtkWindowImpl> window, WebKitScriptMessageReply* reply, JSCContext* ctx)
-      : window_(std::move(window)), reply_(webkit_script_message_reply_ref(reply)), ctx_(retain(ctx)) {}
+  MessageReply(WebKitScriptMessageReply* reply, JSCContext* ctx)
+      : reply_(webkit_script_message_reply_ref(reply)), ctx_(retain(ctx)) {}
   ~MessageReply() override {
     // Never left without an answer, or the page's promise would hang.
-    if (!sent_) send(wire::message_error("the command ended without an answer"), false);
+    if (!sent_) send(wire::message_error("the command ended without an answer"));
   }
 
   void value(const json& v) override {
-    if (wire::needs_frame(v))
-      send(wire::encode_reply_frame(v), true);
-    else
-      send(wire::message_ok(v), false);
+    send(wire::needs_frame(v) ? wire::message_frame(v) : wire::message_ok(v));
   }
-  void error(std::string text) override { send(wire::message_error(text), false); }
+  void error(std::string text) override { send(wire::message_error(text)); }
 
  private:
-  void send(std::string payload, bool parked) {
+  void send(std::string text) {
     sent_ = true;
-    run_on_main([window = window_, reply = reply_, ctx = std::shared_ptr<JSCContext>(ctx_.release(), gobject_unref{}),
-                 payload = std::move(payload), parked]() mutable {
-      std::string text = std::move(payload);
-      if (parked) {
-        auto w = window.lock();
-        text = w && !w->destroyed() ? wire::message_fetch(w->park(std::move(text)))
-                                    : wire::message_error("the window is gone");
-      }
+    run_on_main([reply = reply_, ctx = std::shared_ptr<JSCContext>(ctx_.release(), gobject_unref{}),
+                 text = std::move(text)]() mutable {
       return_text(reply, ctx.get(), std::move(text));
       webkit_script_message_reply_unref(reply);
     });
   }
 
-  std::weak_ptr<GtkWindowImpl> window_;
   WebKitScriptMessageReply* reply_;
   gobject_ptr<JSCContext> ctx_;
   bool sent_ = false;
@@ -134,7 +124,7 @@ std::shared_ptr<GtkWindowImpl> calling_window(App& app, WebKitURISchemeRequest* 
 void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message, WebKitScriptMessageReply* reply,
                        JSCContext* context) {
   auto msg = wire::split_message(message);
-  auto answer = std::make_shared<MessageReply>(window.weak_from_this(), reply, context);
+  auto answer = std::make_shared<MessageReply>(reply, context);
   if (msg.origin != "app://localhost" || !window.shows_own_origin() || window.destroyed())
     return answer->error(not_allowed(msg.cmd));
   if (msg.cmd == wire::kDragCommand) {
@@ -151,24 +141,10 @@ void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message
 }
 
 bool serve_bridge_request(App& app, WebKitURISchemeRequest* request) {
-  std::string_view path = webkit_uri_scheme_request_get_path(request);
-  bool call = path == wire::kCallPath;
-  bool parked = path.starts_with(wire::kReplyPath);
-  if (!call && !parked) return false;
+  if (std::string_view(webkit_uri_scheme_request_get_path(request)) != wire::kCallPath) return false;
   auto window = calling_window(app, request);
   if (!window) {
-    refuse(request, 403, "Forbidden", not_allowed(call ? "call" : "reply"));
-    return true;
-  }
-  if (parked) {
-    std::string_view id_text = path.substr(wire::kReplyPath.size());
-    std::uint64_t id = 0;
-    auto [end, ec] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
-    auto frame = ec == std::errc{} && end == id_text.data() + id_text.size() ? window->take_parked(id) : std::nullopt;
-    if (!frame)
-      refuse(request, 404, "Not Found", "no such reply");
-    else
-      finish_frame(request, std::move(*frame));
+    refuse(request, 403, "Forbidden", not_allowed("call"));
     return true;
   }
   const char* method = webkit_uri_scheme_request_get_http_method(request);

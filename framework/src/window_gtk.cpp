@@ -147,10 +147,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-  if (cfg_.own_page) {
-    g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-  }
+  if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
   if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
 
   // Realise without mapping so the page runs while the window stays hidden.
@@ -201,25 +198,6 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   const char* bytes = static_cast<const char*>(g_bytes_get_data(raw.get(), &size));
   on_bridge_message(self->app_, *self, std::string_view(bytes ? bytes : "", size), reply, jsc_value_get_context(value));
   return TRUE;
-}
-
-std::uint64_t GtkWindowImpl::park(std::string frame) {
-  std::uint64_t id = next_parked_++;
-  parked_.emplace(id, std::move(frame));
-  return id;
-}
-
-std::optional<std::string> GtkWindowImpl::take_parked(std::uint64_t id) {
-  auto it = parked_.find(id);
-  if (it == parked_.end()) return std::nullopt;
-  std::string frame = std::move(it->second);
-  parked_.erase(it);
-  return frame;
-}
-
-void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer data) {
-  // Replies parked for the page that is going away are never fetched.
-  if (ev == WEBKIT_LOAD_STARTED) static_cast<GtkWindowImpl*>(data)->parked_.clear();
 }
 
 gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

@@ -52,9 +52,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   // The secret only this window's relay knows: it proves a fetch on the
   // bridge's private paths came from the relay, not from page scripts.
   const std::string& relay_token() const noexcept { return token_; }
-  // A framed reply kept until the relay fetches it (main thread).
-  std::uint64_t park(std::string frame);
-  std::optional<std::string> take_parked(std::uint64_t id);
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -67,7 +64,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   void request_close();
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   std::optional<GdkWindowEdge> edge_at(double x, double y) const;
@@ -80,8 +76,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   gobject_ptr<WebKitUserContentManager> ucm_;
   bool destroyed_ = false;
   std::string token_;
-  std::map<std::uint64_t, std::string> parked_;
-  std::uint64_t next_parked_ = 1;
   bool closing_ = false;
   GdkWindowState state_ = GdkWindowState(0);
   Geometry last_{};

@@ -98,8 +98,18 @@ struct Part {
   const json* value;
 };
 
-json strip(const json& v, json& path, std::vector<Part>& parts) {
-  if (v.is_binary() || (v.is_string() && v.get_ref<const std::string&>().size() >= kLongText)) {
+bool long_text(const json& v) { return v.is_string() && v.get_ref<const std::string&>().size() >= kLongText; }
+
+// `text_only_valid`: a text that is not UTF-8 stays in the header, where
+// the JSON writer replaces its faults (a message reply's parts are cut by
+// UTF-16 length, which faulty text would shift).
+json strip(const json& v, json& path, std::vector<Part>& parts, bool text_only_valid = false) {
+  bool part = v.is_binary() || long_text(v);
+  if (part && text_only_valid && v.is_string()) {
+    const auto& t = v.get_ref<const std::string&>();
+    part = simdjson::validate_utf8(t.data(), t.size());
+  }
+  if (part) {
     parts.push_back({path, &v});
     return nullptr;
   }
@@ -107,7 +117,7 @@ json strip(const json& v, json& path, std::vector<Part>& parts) {
     json o = json::object();
     for (auto it = v.begin(); it != v.end(); ++it) {
       path.push_back(it.key());
-      o[it.key()] = strip(*it, path, parts);
+      o[it.key()] = strip(*it, path, parts, text_only_valid);
       path.erase(path.end() - 1);
     }
     return o;
@@ -116,7 +126,7 @@ json strip(const json& v, json& path, std::vector<Part>& parts) {
     json a = json::array();
     for (std::size_t i = 0; i < v.size(); ++i) {
       path.push_back(i);
-      a.push_back(strip(v[i], path, parts));
+      a.push_back(strip(v[i], path, parts, text_only_valid));
       path.erase(path.end() - 1);
     }
     return a;
@@ -279,7 +289,52 @@ std::string message_ok(const json& value) {
 
 std::string message_error(std::string_view error) { return "0" + std::string(error); }
 
-std::string message_fetch(std::uint64_t id) { return "F" + std::to_string(id); }
+std::string message_frame(const json& value) {
+  std::vector<Part> parts;
+  json path = json::array();
+  json header = {{"value", strip(value, path, parts, true)}};
+  json list = json::array();
+  std::size_t body = 0;
+  for (const auto& p : parts) {
+    std::string_view bytes = part_bytes(*p.value);
+    std::size_t units = 0;
+    if (p.value->is_binary()) {
+      units = bytes.size();
+      for (unsigned char c : bytes) body += c < 0x80 ? 1 : 2;
+    } else {
+      // UTF-16 units: one per lead byte, two for a four-byte sequence.
+      for (unsigned char c : bytes) units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+      body += bytes.size();
+    }
+    json entry = json::array({p.value->is_binary() ? "b" : "t", units});
+    for (const auto& step : p.path) entry.push_back(step);
+    list.push_back(std::move(entry));
+  }
+  header["parts"] = std::move(list);
+  std::string out = "T";
+  nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char>(out), ' ',
+                                       json::error_handler_t::replace);
+  s.dump(header, false, false, 0);
+  out.reserve(out.size() + 1 + body);
+  out += '\n';
+  for (const auto& p : parts) {
+    std::string_view bytes = part_bytes(*p.value);
+    if (!p.value->is_binary()) {
+      out += bytes;
+      continue;
+    }
+    // Each byte as the character of that code (U+0000..U+00FF).
+    for (unsigned char c : bytes) {
+      if (c < 0x80) {
+        out += char(c);
+      } else {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  return out;
+}
 
 std::string encode_reply_frame(const json& value) { return encode_frame(json{{"ok", true}}, "value", value); }
 

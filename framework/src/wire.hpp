@@ -2,10 +2,14 @@
 // The bridge's wire format, native side. framework/scripts/wire.js is the page side.
 //
 // Script message (small calls), from the relay:  "<origin>\0<cmd>\0<args as JSON>"
-// and its reply text:  "1<value as JSON>" | "0<error text>" | "F<n>" (the
-// reply is a frame, to be fetched from kReplyPath + n).
+// and its reply text:  "1<value as JSON>" | "0<error text>" |
+// "T<header JSON>\n<parts>" for a value with long texts or bytes: the header
+// is {"value": skeleton, "parts": [...]} as in a frame, but each part's size
+// counts UTF-16 units of the reply string, and bytes travel as one character
+// per byte (U+0000..U+00FF). The page cuts the parts out of the string: no
+// JSON parse of a 20 MB text, no decoding.
 //
-// Frame (a fetch body to kCallPath, and every fetched reply):
+// Frame (a fetch body to kCallPath, and the reply to it):
 //   the parts' bytes, the header (JSON), its length as u32 little-endian.
 // (The header goes last so the page can write the texts' UTF-8 straight into
 // the frame before their sizes are known.)
@@ -28,10 +32,9 @@ namespace fw::wire {
 
 using json = nlohmann::json;
 
-// Private paths of the page scheme that the relay fetches.
+// The private path of the page scheme where the relay posts frames.
 inline constexpr std::string_view kCallPath = "/__fw/call";
-inline constexpr std::string_view kReplyPath = "/__fw/reply/";
-// The header that carries the window's relay token on both paths.
+// The header that carries the window's relay token.
 inline constexpr const char* kTokenHeader = "X-Fw-Token";
 
 // In-band messages of the relay itself, answered by the window: a press on
@@ -68,7 +71,7 @@ bool needs_frame(const json& value);
 
 std::string message_ok(const json& value);  // "1" + JSON
 std::string message_error(std::string_view error);
-std::string message_fetch(std::uint64_t id);
+std::string message_frame(const json& value);  // "T" + header + "\n" + parts
 
 std::string encode_reply_frame(const json& value);
 std::string encode_error_frame(std::string_view error);

@@ -128,7 +128,18 @@ TEST(Wire, SmallValuesAnswerInline) {
   // Text that is not UTF-8 never makes an answer the page cannot parse.
   EXPECT_EQ(wire::message_ok(std::string("a\xFF")), "1\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(wire::message_error("Command x not found"), "0Command x not found");
-  EXPECT_EQ(wire::message_fetch(42), "F42");
+}
+
+TEST(Wire, TextFramesCountUtf16UnitsAndSendBytesAsCharacters) {
+  std::string text = "\xE3\x81\x82\xF0\x9F\x98\x80" + std::string(wire::kLongText, 'x');  // あ, U+1F600
+  json value = {{"c", text}, {"b", json::binary({0, 255, 0x41})}, {"e", "UTF-8"}};
+  std::string expected_header = R"(T{"parts":[["b",3,"b"],["t",)" + std::to_string(3 + wire::kLongText) +
+                                R"(,"c"]],"value":{"b":null,"c":null,"e":"UTF-8"}})";
+  EXPECT_EQ(wire::message_frame(value), expected_header + "\n" + bytes({0, 0xC3, 0xBF, 0x41}) + text);
+  // Text that is not UTF-8 stays in the header, its faults replaced.
+  std::string bad = std::string(wire::kLongText, 'y') + "\xFF";
+  EXPECT_EQ(wire::message_frame(json{{"c", bad}}),
+            R"(T{"parts":[],"value":{"c":")" + std::string(wire::kLongText, 'y') + "\xEF\xBF\xBD\"}}\n");
 }
 
 TEST(Wire, LongArraysOfByteValuesArePacked) {

@@ -64,9 +64,14 @@ test('a request frame carries the command, texts and bytes, and lone surrogates 
   assert.deepEqual([...raw.args], [1, 2]);
 });
 
-test('reply texts: a value, an error, a frame to fetch', () => {
+test('reply texts: a value, an error, a text frame with its parts cut out', () => {
   assert.deepEqual(plain(fwWire.readReply('1{"a":[1,"日本"]}')), { ok: true, value: { a: [1, '日本'] } });
   assert.deepEqual(plain(fwWire.readReply('1null')), { ok: true, value: null });
   assert.deepEqual(plain(fwWire.readReply('0Command x not found')), { ok: false, error: 'Command x not found' });
-  assert.deepEqual(plain(fwWire.readReply('F12')), { fetch: '12' });
+  // As framework/tests/wire_test.cpp expects message_frame to write it.
+  const r = fwWire.readReply('T{"value":{"c":null,"b":null,"e":"UTF-8"},"parts":[["t",3,"c"],["b",3,"b"]]}\nあ😀\u0000\u00ff\u0041');
+  assert.equal(r.value.c, 'あ😀');
+  assert.deepEqual([...r.value.b], [0, 255, 0x41]);
+  assert.equal(r.value.e, 'UTF-8');
+  assert.throws(() => fwWire.readReply('T{"value":null,"parts":[["t",5]]}\nab'));
 });
