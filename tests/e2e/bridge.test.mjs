@@ -192,7 +192,7 @@ test('the bridge paths of the page scheme answer only the relay of an own window
     const tries = [
       fetch('/__fw/call', { method: 'POST', body: new Uint8Array(8) }),
       fetch('/__fw/call', { method: 'POST', body: new Uint8Array(8), headers: { 'X-Fw-Token': '0'.repeat(32) } }),
-      fetch('/__fw/reply/1'),
+      fetch('/__fw/call'),
     ];
     return Promise.all(tries.map((p) => p.then(async (res) => [res.status, await res.text()], (e) => [0, String(e)])));
   });
