@@ -59,7 +59,7 @@
       const v = t.getAttribute('data-drag-region');
       if (v === null || v === 'false') return;
       e.preventDefault();
-      send((e.detail === 2 ? '__maximize' : '__drag') + fwWire.SEP);
+      send((e.detail === 2 ? fwWire.MAXIMIZE : fwWire.DRAG) + fwWire.SEP);
     },
     true,
   );

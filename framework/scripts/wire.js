@@ -3,6 +3,9 @@
 // each get their own copy as `fwWire`.
 const fwWire = (() => {
   const SEP = '\u0000';
+  // The relay's own messages, answered by the window (see wire.hpp).
+  const DRAG = '__drag';
+  const MAXIMIZE = '__maximize';
   // Texts of at least this many characters, and all bytes, travel in a frame.
   const LONG_TEXT = 16 * 1024;
 
@@ -153,5 +156,5 @@ const fwWire = (() => {
     return { ok: false, error: text.slice(1) };
   };
 
-  return Object.freeze({ SEP, LONG_TEXT, needsFrame, encodeRequest, decodeFrame, toRelay, splitFirst, message, readReply });
+  return Object.freeze({ SEP, DRAG, MAXIMIZE, LONG_TEXT, needsFrame, encodeRequest, decodeFrame, toRelay, splitFirst, message, readReply });
 })();
