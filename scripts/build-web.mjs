@@ -43,6 +43,28 @@ const result = await esbuild.build({
   logLevel: 'warning',
 });
 
+// The facilities' page members of the global page API object are built from
+// the shared modules the pages import, so each exists once. The framework
+// injects dist/fw-members/<facility>.js as `(host) => {...}`.
+const members = { clipboard: 'clipboard', cli: 'cli', dialog: 'dialog', fs: 'fs', 'window-state': 'windowState' };
+fs.mkdirSync(path.join(outDir, 'fw-members'), { recursive: true });
+for (const [facility, property] of Object.entries(members)) {
+  const built = await esbuild.build({
+    absWorkingDir: root,
+    entryPoints: [`web/assets/shared/${facility}.js`],
+    bundle: true,
+    format: 'iife',
+    globalName: '__member',
+    target: 'es2022',
+    minify: true,
+    legalComments: 'none',
+    write: false,
+    logLevel: 'warning',
+  });
+  const code = built.outputFiles[0].text.trim();
+  fs.writeFileSync(path.join(outDir, 'fw-members', `${facility}.js`), `(host) => {${code}\nhost.${property} = Object.freeze({ ...__member });\n}`);
+}
+
 const outputs = result.metafile.outputs;
 const rel = (p) => '/' + path.relative(outDir, path.resolve(root, p)).split(path.sep).join('/');
 

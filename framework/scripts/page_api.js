@@ -8,49 +8,54 @@ if (!window.__HOST__) {
   let nextListener = 1;
   const EVENT_NAME = /^[A-Za-z0-9\-/:_]+$/;
 
-  document.addEventListener('__fw_res', (e) => {
-    const d = e.detail;
-    if (typeof d !== 'string') return;
-    const sep = d.indexOf('\u0000');
-    const id = Number(d.slice(0, sep));
+  const settle = (id, result) => {
     const p = pending.get(id);
     if (!p) return;
     pending.delete(id);
-    const ok = d.charCodeAt(sep + 1) === 49;
-    const body = d.slice(sep + 2);
-    if (!ok) {
-      p.reject(body);
-      return;
+    result.ok ? p.resolve(result.value) : p.reject(result.error);
+  };
+
+  // Answers from the relay: a reply text, or a frame.
+  document.addEventListener('__fw_res', (e) => {
+    const d = e.detail;
+    if (typeof d === 'string') {
+      const split = fwWire.splitFirst(d);
+      if (!split) return;
+      let result;
+      try {
+        result = fwWire.readReply(split[1]);
+      } catch (err) {
+        result = { ok: false, error: String(err) };
+      }
+      settle(Number(split[0]), result);
+    } else if (d && typeof d === 'object') {
+      const id = Number(d.id);
+      if (typeof d.error === 'string') return settle(id, { ok: false, error: d.error });
+      if (!d.frame) return;
+      let result;
+      try {
+        result = fwWire.decodeFrame(d.frame);
+      } catch (err) {
+        result = { ok: false, error: String(err) };
+      }
+      settle(id, result);
     }
-    let value;
-    try {
-      value = body === '' ? null : JSON.parse(body);
-    } catch (err) {
-      p.reject(String(err));
-      return;
-    }
-    p.resolve(value);
   });
 
-  const isBytes = (v) => v instanceof ArrayBuffer || ArrayBuffer.isView(v);
-
+  // The page never sees which way a call went: small calls as script
+  // messages, long texts and bytes as frames.
   const invoke = (cmd, args) =>
     new Promise((resolve, reject) => {
-      let body;
+      const id = nextId++;
+      let detail;
       try {
-        if (isBytes(args)) {
-          const bytes = args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
-          body = 'b' + JSON.stringify(Array.from(bytes));
-        } else {
-          body = 'j' + JSON.stringify(args === undefined ? {} : args);
-        }
+        detail = fwWire.toRelay(id, cmd, args);
       } catch (err) {
         reject(String(err));
         return;
       }
-      const id = nextId++;
       pending.set(id, { resolve, reject });
-      document.dispatchEvent(new CustomEvent('__fw_req', { detail: id + '\u0000' + String(cmd) + '\u0000' + body }));
+      document.dispatchEvent(new CustomEvent('__fw_req', { detail }));
     });
 
   const checkName = (event) => {

@@ -1,22 +1,51 @@
-// Isolated world: the only code that can reach the native message handler.
-// It stamps each request with the page's origin and relays the answer back.
+// Isolated world: the only code that can reach the native message handler
+// and that knows this window's token (__fw_token) for the bridge's fetch
+// paths. It stamps each request with the page's origin and relays the answer.
 (() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.fw;
   if (!handler) return;
   const origin = location.origin;
-  const send = (body) => handler.postMessage(origin + '\u0000' + body);
-  const answer = (id, text) => document.dispatchEvent(new CustomEvent('__fw_res', { detail: id + '\u0000' + text }));
+  const send = (cmdAndArgs) => handler.postMessage(fwWire.message(origin, cmdAndArgs));
+  const answer = (detail) => document.dispatchEvent(new CustomEvent('__fw_res', { detail }));
+  const failed = (err) => String((err && err.message) || err);
+
+  // A frame to the bridge's private path of the page scheme. (Not a Blob:
+  // reading one back costs far more than the copy.)
+  const fetchFrame = async (path, body) => {
+    const res = await fetch(path, {
+      method: body ? 'POST' : 'GET',
+      body,
+      headers: { 'X-Fw-Token': __fw_token },
+      cache: 'no-store',
+    });
+    if (!res.ok) throw await res.text();
+    return res.arrayBuffer();
+  };
+  const relayFrame = (id, path, body) =>
+    fetchFrame(path, body).then(
+      (frame) => answer({ id, frame }),
+      (err) => answer({ id, error: failed(err) }),
+    );
 
   document.addEventListener('__fw_req', (e) => {
     const d = e.detail;
-    if (typeof d !== 'string') return;
-    const sep = d.indexOf('\u0000');
-    if (sep < 0) return;
-    const id = d.slice(0, sep);
-    send(d.slice(sep + 1)).then(
-      (reply) => answer(id, String(reply)),
-      (err) => answer(id, '0' + String((err && err.message) || err)),
-    );
+    if (typeof d === 'string') {
+      const split = fwWire.splitFirst(d);
+      if (!split) return;
+      const [id, cmdAndArgs] = split;
+      send(cmdAndArgs).then(
+        (reply) => answer(id + fwWire.SEP + String(reply)),
+        (err) => answer(id + fwWire.SEP + '0' + failed(err)),
+      );
+    } else if (d && typeof d === 'object' && typeof d.cmd === 'string') {
+      let frame;
+      try {
+        frame = fwWire.encodeRequest(d.cmd, d.args);
+      } catch (err) {
+        return answer({ id: d.id, error: failed(err) });
+      }
+      relayFrame(d.id, '/__fw/call', frame);
+    }
   });
 
   // Window dragging by marked elements: only an element that itself carries
@@ -30,7 +59,7 @@
       const v = t.getAttribute('data-drag-region');
       if (v === null || v === 'false') return;
       e.preventDefault();
-      send((e.detail === 2 ? '__maximize' : '__drag') + '\u0000j{}');
+      send((e.detail === 2 ? fwWire.MAXIMIZE : fwWire.DRAG) + fwWire.SEP);
     },
     true,
   );

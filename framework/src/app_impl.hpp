@@ -61,7 +61,8 @@ void init_web_context(App& app);
 // Registers the framework's built-in facility operations (window, event, app, ...).
 void register_builtin_ops(App& app);
 
-// Routes one bridge message. `window` is the calling window.
-void route_message(App& app, GtkWindowImpl& window, std::string cmd, std::string_view args_json, Invocation::Sender send);
+// Routes one decoded bridge call. `window` is the calling window.
+void route_message(App& app, GtkWindowImpl& window, std::string cmd, json args,
+                   std::shared_ptr<Invocation::Reply> reply);
 
 }  // namespace fw

@@ -1,26 +1,44 @@
 #include "framework/invocation.hpp"
 
 namespace fw {
+namespace {
 
-Invocation::Invocation(std::string name, json args, std::string window_label, Sender send)
+class CallbackReply final : public Invocation::Reply {
+ public:
+  explicit CallbackReply(Invocation::Sender send) : send_(std::move(send)) {}
+  void value(const json& v) override {
+    if (send_) send_(true, v.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+  void error(std::string text) override {
+    if (send_) send_(false, std::move(text));
+  }
+
+ private:
+  Invocation::Sender send_;
+};
+
+}  // namespace
+
+Invocation::Invocation(std::string name, json args, std::string window_label, std::shared_ptr<Reply> reply)
     : name_(std::move(name)),
       args_(std::move(args)),
       window_label_(std::move(window_label)),
       state_(std::make_shared<Shared>()) {
-  state_->send = std::move(send);
+  state_->reply = std::move(reply);
 }
 
-void Invocation::answer(bool ok, std::string text) const {
-  if (state_->answered.exchange(true)) return;  // a call settles once
-  if (state_->send) state_->send(ok, std::move(text));
-}
+Invocation::Invocation(std::string name, json args, std::string window_label, Sender send)
+    : Invocation(std::move(name), std::move(args), std::move(window_label),
+                 std::make_shared<CallbackReply>(std::move(send))) {}
 
 void Invocation::resolve(const json& value) const {
-  answer(true, value.dump(-1, ' ', false, json::error_handler_t::replace));
+  if (state_->answered.exchange(true)) return;  // a call settles once
+  if (state_->reply) state_->reply->value(value);
 }
 
-void Invocation::resolve_raw(RawJson value) const { answer(true, std::move(value.text)); }
-
-void Invocation::reject(std::string error) const { answer(false, std::move(error)); }
+void Invocation::reject(std::string error) const {
+  if (state_->answered.exchange(true)) return;
+  if (state_->reply) state_->reply->error(std::move(error));
+}
 
 }  // namespace fw

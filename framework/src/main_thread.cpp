@@ -29,13 +29,14 @@ void post_to_main(std::function<void()> fn) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_once, data, destroy);
 }
 
+// Not g_main_context_invoke: while no thread owns the default context (between
+// iterations, after the loop ended) it runs the function on the calling thread.
 void run_on_main(std::function<void()> fn) {
   if (on_main_thread()) {
     fn();
     return;
   }
-  auto [data, destroy] = owned_data(std::move(fn));
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, data, destroy);
+  post_to_main(std::move(fn));
 }
 
 }  // namespace fw

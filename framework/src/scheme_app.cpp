@@ -2,6 +2,7 @@
 // There is deliberately no fallback page: a second main page could overwrite
 // the saved session.
 #include "app_impl.hpp"
+#include "bridge_transport.hpp"
 #include "scheme.hpp"
 #include "scheme_response.hpp"
 
@@ -15,6 +16,7 @@ constexpr const char* kCsp =
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* app = static_cast<App*>(data);
+  if (serve_bridge_request(*app, request)) return;
   std::string path = webkit_uri_scheme_request_get_path(request);
   if (path.empty() || path == "/") path = "/index.html";
   const auto& assets = app->context().assets;

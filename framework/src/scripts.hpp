@@ -10,6 +10,7 @@ class App;
 namespace scripts {
 extern const std::string_view relay;
 extern const std::string_view page_api;
+extern const std::string_view wire;  // defines fwWire; prepended to both
 }  // namespace scripts
 
 // JSON object of values every page receives at start (label aside).

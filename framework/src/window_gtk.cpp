@@ -1,9 +1,14 @@
 #include "window_gtk.hpp"
 
 #include "framework/main_thread.hpp"
+#include "bridge_transport.hpp"
 #include "scope.hpp"
 #include "scripts.hpp"
+#include "wire.hpp"
 
+#include <sys/random.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +22,16 @@ constexpr const char* kHandler = "fw";
 constexpr int kResizeMargin = 6;
 
 std::string json_string(std::string_view s) { return json(std::string(s)).dump(); }
+
+// 128 random bits from the kernel, as hex.
+std::string random_token() {
+  std::array<std::uint8_t, 16> bytes{};
+  gsize n = bytes.size();
+  if (getrandom(bytes.data(), n, 0) != ssize_t(n)) std::abort();
+  std::string out;
+  for (auto b : bytes) out += fmt::format("{:02x}", b);
+  return out;
+}
 
 bool has_scheme(std::string_view uri, std::string_view scheme) {
   return uri.size() > scheme.size() && uri.substr(0, scheme.size()) == scheme && uri[scheme.size()] == ':';
@@ -33,14 +48,6 @@ void trace_load(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
 
 // Files and folders dropped onto a page join the scope; the drop itself
 // never navigates (the navigation policy refuses file: URLs).
-// Shares one reference among a call's holders. The last of them may be a
-// worker thread, and WebKit's values are released on the main thread only.
-template <auto Ref, auto Unref, class T>
-std::shared_ptr<T> share_on_main(T* p) {
-  if (p) Ref(p);
-  return std::shared_ptr<T>(p, [](T* q) { run_on_main([q] { free_with<Unref>{}(q); }); });
-}
-
 void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer app) {
   gstrv_ptr uris(gtk_selection_data_get_uris(data));
   if (!uris) return;
@@ -167,16 +174,19 @@ void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
   // The relay sits in an isolated world: page scripts cannot reach the
   // handler, and the origin it stamps cannot be forged by them.
   using user_script_ptr = handle<WebKitUserScript, webkit_user_script_unref>;
-  user_script_ptr relay(webkit_user_script_new_for_world(std::string(scripts::relay).c_str(),
-                                                         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  token_ = random_token();
+  std::string relay_source = fmt::format("(function(){{const __fw_token={};{}\n{}\n}})();", json_string(token_),
+                                         scripts::wire, scripts::relay);
+  user_script_ptr relay(webkit_user_script_new_for_world(relay_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld,
                                                          nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, relay.get());
 
   std::string members;
   for (const auto& extra : page_scripts(app_)) members += extra + ",\n";
-  std::string api = fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];{}\n}})();",
-                                json_string(cfg_.label), page_init_json(app_, cfg_.label), members, scripts::page_api);
+  std::string api =
+      fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];{}\n{}\n}})();",
+                  json_string(cfg_.label), page_init_json(app_, cfg_.label), members, scripts::wire, scripts::page_api);
   user_script_ptr page(webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, page.get());
@@ -192,53 +202,11 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
                                           gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
   // The message holds NUL separators: read it as bytes, not as a C string.
+  // It is decoded before this handler returns: no copy of it is kept.
   gbytes_ptr raw(jsc_value_to_string_as_bytes(value));
-  gsize raw_size = 0;
-  const char* raw_data = static_cast<const char*>(g_bytes_get_data(raw.get(), &raw_size));
-  std::string_view msg(raw_data ? raw_data : "", raw_size);
-  // origin \0 kind \0 cmd \0 args
-  auto take = [&msg]() {
-    auto pos = msg.find('\0');
-    std::string_view part = msg.substr(0, pos);
-    msg = pos == std::string_view::npos ? std::string_view{} : msg.substr(pos + 1);
-    return part;
-  };
-  std::string_view origin = take();
-  std::string_view cmd = take();
-  // The payload is parsed before this handler returns: no copy of it is needed.
-  std::string_view args = msg;
-
-  auto sender = [reply = share_on_main<webkit_script_message_reply_ref, webkit_script_message_reply_unref>(reply),
-                 ctx = share_on_main<g_object_ref, object_unref>(jsc_value_get_context(value))](bool ok,
-                                                                                               std::string text) {
-    run_on_main([reply, ctx, ok, text = std::move(text)]() mutable {
-      const char status = ok ? '1' : '0';
-      if (!text.empty() && text.front() == ' ')
-        text.front() = status;
-      else
-        text.insert(text.begin(), status);
-      // The bytes keep the string itself: a large reply is not copied again.
-      auto* owned = new std::string(std::move(text));
-      gbytes_ptr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                  [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
-      auto v = adopt(jsc_value_new_string_from_bytes(ctx.get(), bytes.get()));
-      webkit_script_message_reply_return_value(reply.get(), v.get());
-    });
-  };
-
-  if (origin != "app://localhost" || !self->shows_own_origin() || self->destroyed_) {
-    sender(false, "Command " + std::string(cmd) + " not allowed: the caller is not one of the application's pages");
-    return TRUE;
-  }
-  if (cmd == "__drag") {
-    self->start_dragging();
-    sender(true, "null");
-  } else if (cmd == "__maximize") {
-    if (self->cfg_.resizable) self->toggle_maximize();
-    sender(true, "null");
-  } else {
-    route_message(self->app_, *self, std::string(cmd), args, sender);
-  }
+  gsize size = 0;
+  const char* bytes = static_cast<const char*>(g_bytes_get_data(raw.get(), &size));
+  on_bridge_message(self->app_, *self, std::string_view(bytes ? bytes : "", size), reply, jsc_value_get_context(value));
   return TRUE;
 }
 

@@ -49,6 +49,10 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   bool shows_own_origin() const;
   bool destroyed() const noexcept { return destroyed_; }
 
+  // The secret only this window's relay knows: it proves a fetch on the
+  // bridge's private paths came from the relay, not from page scripts.
+  const std::string& relay_token() const noexcept { return token_; }
+
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -71,6 +75,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   WebKitWebView* view_ = nullptr;
   gobject_ptr<WebKitUserContentManager> ucm_;
   bool destroyed_ = false;
+  std::string token_;
   bool closing_ = false;
   GdkWindowState state_ = GdkWindowState(0);
   Geometry last_{};

@@ -142,3 +142,62 @@ test('window toggles: twice closes, three times opens, racing calls make one win
   await s.window('main');
   await s.invoke('open_export_window', {});
 });
+
+test('long texts and bytes cross as they are, in both directions', async () => {
+  const dir = fs.mkdtempSync(path.join(s.home, 'wire-'));
+  const text = path.join(dir, 'long.md');
+  const bin = path.join(dir, 'song.bin');
+  const r = await s.run(async (text, bin) => {
+    const long = '# 第一章\r\n' + '「あ」\u{1F600}\\"\u0000'.repeat(40000);
+    const bytes = new Uint8Array(300000).map((_, i) => (i * 7) & 255);
+    const host = window.__HOST__;
+    await host.invoke('write_file', { path: text, content: long, encoding: 'UTF-8' });
+    const back = await host.invoke('read_file', { path: text });
+    await host.invoke('force_save_file', { path: bin, content: bytes });
+    const read = await host.invoke('read_binary_file', { path: bin });
+    const small = await host.invoke('read_binary_file', { path: text.replace('long.md', 'tiny.bin') }).catch((e) => e);
+    return {
+      same: back.content === long,
+      keys: Object.keys(back).sort(),
+      isBytes: read instanceof Uint8Array,
+      bytesSame: read.length === bytes.length && read.every((b, i) => b === bytes[i]),
+      small,
+    };
+  }, text, bin);
+  assert.deepEqual(r.keys, ['content', 'encoding', 'lineEnding']);
+  assert.ok(r.same, 'the text came back as it was written');
+  assert.ok(r.isBytes, 'bytes arrive as a Uint8Array');
+  assert.ok(r.bytesSame, 'the bytes came back as they were written');
+  assert.match(String(r.small), /No such file|os error 2/);
+  assert.equal(fs.readFileSync(bin).length, 300000);
+});
+
+test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {
+  const dir = fs.mkdtempSync(path.join(s.home, 'surrogate-'));
+  const small = path.join(dir, 'small.md');
+  const long = path.join(dir, 'long.md');
+  const r = await s.run(async (small, long) => {
+    const host = window.__HOST__;
+    const a = await host.invoke('write_file', { path: small, content: 'a\ud800b\udc00', encoding: 'UTF-8' }).then(() => 'ok', (e) => e);
+    const b = await host.invoke('write_file', { path: long, content: 'x'.repeat(100000) + '\ud83d', encoding: 'UTF-8' }).then(() => 'ok', (e) => e);
+    return [a, b];
+  }, small, long);
+  assert.deepEqual(r, ['ok', 'ok']);
+  assert.deepEqual([...fs.readFileSync(small)], [0x61, 0xef, 0xbf, 0xbd, 0x62, 0xef, 0xbf, 0xbd]);
+  assert.deepEqual([...fs.readFileSync(long).subarray(100000)], [0xef, 0xbf, 0xbd]);
+});
+
+test('the bridge paths of the page scheme answer only the relay of an own window', async () => {
+  const r = await s.run(async () => {
+    const tries = [
+      fetch('/__fw/call', { method: 'POST', body: new Uint8Array(8) }),
+      fetch('/__fw/call', { method: 'POST', body: new Uint8Array(8), headers: { 'X-Fw-Token': '0'.repeat(32) } }),
+      fetch('/__fw/call'),
+    ];
+    return Promise.all(tries.map((p) => p.then(async (res) => [res.status, await res.text()], (e) => [0, String(e)])));
+  });
+  for (const [status, text] of r) {
+    assert.equal(status, 403, text);
+    assert.match(text, /not allowed: the caller is not one of the application's pages/);
+  }
+});

@@ -62,8 +62,10 @@ export const spyRequests = (s, cmd, slot) =>
     (name, key) => {
       window[key] = [];
       document.addEventListener('__fw_req', (e) => {
-        const [, c, body] = String(e.detail).split('\u0000');
-        if (c === name && body.startsWith('j')) window[key].push(JSON.parse(body.slice(1)));
+        // Small calls cross as "id\0cmd\0args JSON" (framework/scripts/wire.js).
+        if (typeof e.detail !== 'string') return;
+        const [, c, body] = e.detail.split('\u0000');
+        if (c === name) window[key].push(JSON.parse(body));
       });
     },
     cmd,

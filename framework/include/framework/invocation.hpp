@@ -6,32 +6,34 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 namespace fw {
 
 using json = nlohmann::json;
 
-// A result that is already serialised JSON (large arrays skip the json tree).
-// A text that starts with a space lets the bridge put its status byte there
-// instead of moving the whole text up by one.
-struct RawJson {
-  std::string text;
-};
-
 class Invocation {
  public:
-  // `send` receives (ok, text): ok => JSON text of the value, else the error text.
+  // How an answer goes back to the caller; each bridge transport has one.
+  // Called once, from any thread; the value is encoded where it is given.
+  class Reply {
+   public:
+    virtual ~Reply() = default;
+    virtual void value(const json& v) = 0;
+    virtual void error(std::string text) = 0;
+  };
+
+  // A plain callback (tests): (ok, JSON text of the value) or (false, error text).
   using Sender = std::function<void(bool ok, std::string text)>;
 
+  Invocation(std::string name, json args, std::string window_label, std::shared_ptr<Reply> reply);
   Invocation(std::string name, json args, std::string window_label, Sender send);
 
   const std::string& name() const noexcept { return name_; }
   const json& args() const noexcept { return args_; }
   const std::string& window_label() const noexcept { return window_label_; }
 
+  // A json::binary value (at any depth) reaches the page as a Uint8Array.
   void resolve(const json& value) const;
-  void resolve_raw(RawJson value) const;
   void reject(std::string error) const;
 
   // Whether an answer has been sent (tests).
@@ -39,10 +41,9 @@ class Invocation {
 
  private:
   struct Shared {
-    Sender send;
+    std::shared_ptr<Reply> reply;
     std::atomic<bool> answered{false};
   };
-  void answer(bool ok, std::string text) const;
 
   std::string name_;
   json args_;

@@ -6,6 +6,8 @@
 #include "scripts.hpp"
 #include "window_gtk.hpp"
 
+#include <fmt/format.h>
+
 #include <gtk/gtk.h>
 
 namespace fw {
@@ -182,26 +184,19 @@ void register_builtin_ops(App& app) {
   if (app.context().allow_automation) register_test_ops(app);
 }
 
-namespace scripts {
-extern const std::string_view member_clipboard, member_cli, member_dialog, member_fs, member_window_state;
-}
-
 std::string page_init_json(App&, const std::string&) {
   json init = {{"os", os_values()}};
   return init.dump();
 }
 
-// In this order, each only when its facility is registered.
+// In this order, each only when its facility is registered. The application
+// ships each member as /fw-members/<facility>.js among its page files.
 std::vector<std::string> page_scripts(App& app) {
-  const std::pair<const char*, std::string_view> members[] = {{"clipboard", scripts::member_clipboard},
-                                                               {"cli", scripts::member_cli},
-                                                               {"dialog", scripts::member_dialog},
-                                                               {"fs", scripts::member_fs},
-                                                               {"window-state", scripts::member_window_state}};
   std::vector<std::string> out;
-  for (const auto& [facility, script] : members)
+  for (const char* facility : {"clipboard", "cli", "dialog", "fs", "window-state"})
     for (const auto& f : app.impl().facilities)
-      if (f.name == facility) out.emplace_back(script);
+      if (f.name == facility)
+        if (auto script = app.context().assets.read(fmt::format("/fw-members/{}.js", facility))) out.push_back(*script);
   return out;
 }
 

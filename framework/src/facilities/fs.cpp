@@ -39,7 +39,7 @@ Result write_all(const stdfs::path& p, std::string_view data, bool append) {
   return json(nullptr);
 }
 
-// write_file takes bytes as a list of numbers, or text.
+// write_file takes bytes (a Uint8Array, or a list of numbers), or text.
 std::expected<std::string, std::string> data_arg(const Invocation& inv) {
   const json& a = inv.args();
   if (a.is_object() && a.contains("data") && a["data"].is_string()) return a["data"].get<std::string>();
@@ -61,9 +61,7 @@ void register_ops(App& app) {
     if (!p) return std::unexpected(p.error());
     auto data = read_all(*p);
     if (!data) return std::unexpected(data.error());
-    json out = json::array();
-    for (unsigned char c : *data) out.push_back(c);
-    return out;
+    return json::binary(std::vector<std::uint8_t>(data->begin(), data->end()));
   });
   ops::on_worker(app, "fs|write_text_file", [](App& app, const Invocation& inv) -> Result {
     auto p = scoped_path(app, inv);

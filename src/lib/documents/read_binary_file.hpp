@@ -7,7 +7,7 @@
 
 namespace calvenor::documents {
 
-// The file's bytes; the bridge sends them with bytes_to_json_array.
+// The file's bytes.
 std::expected<std::vector<std::uint8_t>, std::string> read_binary_file(const std::string& path);
 
 }  // namespace calvenor::documents

@@ -1,6 +1,4 @@
 // The document commands: read, save, save bytes, read bytes, list a folder.
-#include "documents/byte_array_json.hpp"
-#include "documents/json_text.hpp"
 #include "documents/list_files.hpp"
 #include "documents/read_binary_file.hpp"
 #include "documents/read_file.hpp"
@@ -15,9 +13,10 @@ void cmd_read_file(fw::App&, const fw::Invocation& inv) {
   if (!args) return;
   auto file = documents::read_file(std::get<0>(*args));
   if (!file) return inv.reject(file.error());
-  std::string reply = " ";
-  documents::append_json(reply, *file);
-  inv.resolve_raw({std::move(reply)});
+  // The text goes to the page as one part of a frame, without JSON escaping.
+  inv.resolve(fw::json{{"content", std::move(file->content)},
+                       {"encoding", std::move(file->encoding)},
+                       {"lineEnding", std::move(file->line_ending)}});
 }
 
 void cmd_write_file(fw::App&, const fw::Invocation& inv) {
@@ -45,8 +44,8 @@ void cmd_read_binary_file(fw::App&, const fw::Invocation& inv) {
   if (!args) return;
   auto bytes = documents::read_binary_file(std::get<0>(*args));
   if (!bytes) return inv.reject(bytes.error());
-  // Written straight as JSON text: no json node per byte.
-  inv.resolve_raw({documents::bytes_to_json_array(*bytes)});
+  // Bytes reach the page as a Uint8Array.
+  inv.resolve(fw::json::binary(std::move(*bytes)));
 }
 
 void cmd_list_files(fw::App&, const fw::Invocation& inv) {

@@ -61,7 +61,7 @@ export async function loadBGMData(app, turn = app.bgmTurn) {
     if (app.state.currentOs === 'linux') {
       // On Linux the bytes come through the document commands and play from a Blob.
       const bytes = await invoke('read_binary_file', { path });
-      blobUrl = URL.createObjectURL(new Blob([Uint8Array.from(bytes)], { type: audioType(path) }));
+      blobUrl = URL.createObjectURL(new Blob([bytes], { type: audioType(path) }));
       src = blobUrl;
     } else {
       src = convertFileSrc(path);

@@ -4,11 +4,8 @@ import { invoke } from './host.js';
 
 const call = (op, args) => invoke(`plugin:fs|${op}`, args);
 
-const bytesOf = (data) => {
-  if (typeof data === 'string') return data;
-  const view = data instanceof ArrayBuffer ? new Uint8Array(data) : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-  return Array.from(view);
-};
+// Bytes cross the bridge as they are.
+const bytesOf = (data) => (typeof data === 'string' || data instanceof Uint8Array ? data : new Uint8Array(data.buffer ?? data, data.byteOffset ?? 0, data.byteLength));
 
 export const readTextFile = (path, options = {}) => call('read_text_file', { path, options });
 export const readFile = (path, options = {}) => call('read_file', { path, options }).then((a) => new Uint8Array(a));
