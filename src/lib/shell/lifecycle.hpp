@@ -14,4 +14,7 @@ void on_main_close_requested(fw::App& app, fw::Window& window, const fw::WindowE
 void on_server_window_destroyed(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);
 void on_run_event(fw::App& app, const fw::RunEvent& ev);
 
+// The argument list as one line: ["a", "b \"c\""].
+std::string debug_list(const std::vector<std::string>& argv);
+
 }  // namespace calvenor::shell

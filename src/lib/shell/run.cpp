@@ -4,7 +4,8 @@
 
 #include "framework/facilities.hpp"
 #include "shell/context.hpp"
-#include "shell/dispatcher.hpp"
+#include "framework/command.hpp"
+#include "shell/commands.hpp"
 #include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
 
@@ -33,7 +34,7 @@ int run(int argc, char** argv) {
       .facility(fw::facilities::store(store_options()))
       .facility(fw::facilities::dialog())
       .facility(fw::facilities::fs())
-      .invoke_handler(dispatch_command)
+      .invoke_handler(fw::command_handler(commands()))
       .on_window_event(on_server_window_destroyed);
 
   auto ctx = fw::build_context_on_thread(make_context);
