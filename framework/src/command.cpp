@@ -2,6 +2,8 @@
 // and the answer when its handler throws.
 #include "framework/command.hpp"
 
+#include "app_impl.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -43,6 +45,15 @@ bool dispatch(App& app, std::span<const Command> table, Invocation inv) {
   if (it == table.end()) return false;
   run_command(app, *it, std::move(inv));
   return true;
+}
+
+void App::Impl::register_ops(std::vector<Command> rows) {
+  for (auto& r : rows) {
+    auto row = std::make_shared<const Command>(std::move(r));
+    facility_ops[row->name] = [row](App& app, Window& caller, Invocation inv) {
+      run_command(app, *row, std::move(inv), &caller);
+    };
+  }
 }
 
 CommandHandler command_handler(std::span<const Command> table) {

@@ -31,6 +31,8 @@ namespace fw {
 
 enum class Thread { main, worker };
 
+using Reply = std::expected<json, std::string>;
+
 // What a handler may take besides its page arguments (its first parameter,
 // when it wants it).
 struct Call {
@@ -50,7 +52,7 @@ struct Later {};
 class Answer {
  public:
   explicit Answer(const Call& call) : inv_(call.invocation) {}
-  void operator()(const std::expected<json, std::string>& r) const { r ? inv_.resolve(*r) : inv_.reject(r.error()); }
+  void operator()(const Reply& r) const { r ? inv_.resolve(*r) : inv_.reject(r.error()); }
 
  private:
   Invocation inv_;

@@ -11,7 +11,7 @@
 
 namespace calvenor::shell {
 
-using Reply = std::expected<fw::json, std::string>;
+using fw::Reply;
 
 // The application's command table (command_table.cpp).
 std::span<const fw::Command> commands();
