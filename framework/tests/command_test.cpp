@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "call_probe.hpp"
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -15,36 +15,8 @@
 namespace fw {
 namespace {
 
-struct Answered {
-  bool ok = false;
-  std::string text;
-};
-
-// Collects the answers of one call, from whichever thread gives them.
-class Probe {
- public:
-  Invocation make(std::string name, json args) {
-    return Invocation(std::move(name), std::move(args), "main", [this](bool ok, std::string text) {
-      std::lock_guard g(m_);
-      answers_.push_back({ok, std::move(text)});
-      cv_.notify_all();
-    });
-  }
-  Answered wait() {
-    std::unique_lock l(m_);
-    EXPECT_TRUE(cv_.wait_for(l, std::chrono::seconds(10), [this] { return !answers_.empty(); }));
-    return answers_.empty() ? Answered{} : answers_.front();
-  }
-  size_t count() {
-    std::lock_guard g(m_);
-    return answers_.size();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<Answered> answers_;
-};
+using fw::testing::Answered;
+using Probe = fw::testing::CallProbe;
 
 std::unique_ptr<App> make_app() {
   char arg0[] = "fw-test";

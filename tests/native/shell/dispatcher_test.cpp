@@ -5,45 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "call_probe.hpp"
+
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
 using fw::json;
 using namespace calvenor::shell;
 
-struct Answer {
-  bool ok = false;
-  std::string text;
-};
-
-// Collects the answer of one invocation, from whichever thread gives it.
-class Probe {
- public:
-  fw::Invocation make(std::string name, json args, std::string label = "main") {
-    return fw::Invocation(std::move(name), std::move(args), std::move(label), [this](bool ok, std::string text) {
-      std::lock_guard g(m_);
-      answers_.push_back({ok, std::move(text)});
-      cv_.notify_all();
-    });
-  }
-  Answer wait() {
-    std::unique_lock l(m_);
-    EXPECT_TRUE(cv_.wait_for(l, std::chrono::seconds(10), [this] { return !answers_.empty(); }));
-    return answers_.empty() ? Answer{} : answers_.front();
-  }
-  size_t count() {
-    std::lock_guard g(m_);
-    return answers_.size();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<Answer> answers_;
-};
+using Probe = fw::testing::CallProbe;
 
 std::unique_ptr<fw::App> make_app() {
   fw::Builder b;
