@@ -37,7 +37,7 @@ void run_guarded(App& app, const Command& row, const Invocation& inv, Window* ca
 void run_command(App& app, const Command& row, Invocation inv, Window* caller) {
   if (row.thread == Thread::main) return run_guarded(app, row, inv, caller);
   // A task never sees the calling window: it may be gone before the task runs.
-  app.spawn([&app, &row, inv = std::move(inv)] { run_guarded(app, row, inv, nullptr); });
+  app.spawn([&app, row, inv = std::move(inv)] { run_guarded(app, row, inv, nullptr); });
 }
 
 bool dispatch(App& app, std::span<const Command> table, Invocation inv) {

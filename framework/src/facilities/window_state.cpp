@@ -83,6 +83,15 @@ struct State {
 };
 
 void register_ops(App& app, const std::shared_ptr<State>& st) {
+  auto restore = [st](const Call& c, const std::optional<std::string>& label) -> Reply {
+    auto w = label ? c.app.window(*label) : nullptr;
+    Window& target = w ? *w : *c.window;
+    WindowConfig cfg = target.config();
+    cfg.x.reset();
+    st->apply(cfg);
+    if (cfg.x) target.set_geometry({*cfg.x, *cfg.y, cfg.width, cfg.height});
+    return nullptr;
+  };
   app.impl().register_ops({
       {"window-state|filename", Thread::main, [st] { return Reply(st->opts.file_name); }},
       {"window-state|save_window_state", Thread::main,
@@ -91,17 +100,7 @@ void register_ops(App& app, const std::shared_ptr<State>& st) {
          if (auto r = st->write(); !r) return std::unexpected(r.error());
          return nullptr;
        }},
-      {"window-state|restore_state", Thread::main, handler(
-                                                       [st](const Call& c, const std::optional<std::string>& label) {
-                                                         auto w = label ? c.app.window(*label) : nullptr;
-                                                         Window& target = w ? *w : *c.window;
-                                                         WindowConfig cfg = target.config();
-                                                         cfg.x.reset();
-                                                         st->apply(cfg);
-                                                         if (cfg.x) target.set_geometry({*cfg.x, *cfg.y, cfg.width, cfg.height});
-                                                         return Reply(nullptr);
-                                                       },
-                                                       arg::optional_text("label"))},
+      {"window-state|restore_state", Thread::main, handler(restore, arg::optional_text("label"))},
   });
 }
 

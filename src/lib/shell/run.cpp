@@ -2,10 +2,10 @@
 // built on its own thread, then the main loop until an exit is asked for.
 #include "shell/run.hpp"
 
-#include "framework/facilities.hpp"
-#include "shell/context.hpp"
 #include "framework/command.hpp"
+#include "framework/facilities.hpp"
 #include "shell/commands.hpp"
+#include "shell/context.hpp"
 #include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
 
