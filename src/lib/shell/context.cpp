@@ -80,7 +80,8 @@ fw::Context make_context() {
   ctx.identity.description = pkg.at("description");
   ctx.identity.package_name = pkg.at("name");
   ctx.identity.automation_name = pkg.at("name");
-  for (const json& w : json::parse(manifest::windows).at("windows")) ctx.windows.push_back(window_from(w));
+  const json declared = json::parse(manifest::windows);
+  for (const json& w : declared.at("windows")) ctx.windows.push_back(window_from(w));
   const json& cli = m.at("cli");
   ctx.cli.description = cli.at("description");
   for (const json& a : cli.at("args"))
