@@ -205,6 +205,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* cmdline, gpointer da
   g_application_hold(G_APPLICATION(impl.gapp.get()));
   init_web_context(*app);
   for (const auto& cfg : impl.ctx.windows) {
+    if (!cfg.create) continue;
     if (auto r = app->create_window(cfg); !r) {
       std::fprintf(stderr, "Failed to setup app: %s\n", r.error().c_str());
       impl.exit_code = 1;

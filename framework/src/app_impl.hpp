@@ -1,6 +1,7 @@
 #pragma once
 // Internals of App shared by the framework's own files.
 #include "framework/app.hpp"
+#include "framework/command.hpp"
 #include "framework/handle.hpp"
 #include "framework/worker_pool.hpp"
 #include "render_mode.hpp"
@@ -50,7 +51,8 @@ struct App::Impl {
   int exit_code = 0;
   bool automation_main_given = false;
 
-  void register_op(const std::string& name, FacilityOp op) { facility_ops[name] = std::move(op); }
+  // Facility operations are rows of the command shape, named "{facility}|{op}".
+  void register_ops(std::vector<Command> rows);
   void window_event(Window& w, const WindowEvent& ev);
   void run_exit_handlers();
 };

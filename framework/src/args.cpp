@@ -9,6 +9,25 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
   return fmt::format("invalid args `{}` for command `{}`: {}", key, command, reason);
 }
 
+namespace {
+
+// Long enough to recognise the value, short enough that a 50 MB string in the
+// wrong place is not answered with 50 MB.
+constexpr std::size_t kQuotedPrefix = 64;
+
+// The string as a JSON literal; a longer one is cut at a character boundary
+// and ends in "…" inside the quotes.
+std::string quoted(const std::string& text) {
+  if (text.size() <= kQuotedPrefix) return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+  std::size_t cut = kQuotedPrefix;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string out = json(text.substr(0, cut)).dump(-1, ' ', false, json::error_handler_t::replace);
+  out.insert(out.size() - 1, "…");
+  return out;
+}
+
+}  // namespace
+
 std::string describe_unexpected(const json& found, std::string_view expected) {
   std::string what;
   switch (found.type()) {
@@ -17,7 +36,7 @@ std::string describe_unexpected(const json& found, std::string_view expected) {
     case json::value_t::number_integer: what = fmt::format("integer `{}`", found.get<std::int64_t>()); break;
     case json::value_t::number_unsigned: what = fmt::format("integer `{}`", found.get<std::uint64_t>()); break;
     case json::value_t::number_float: what = fmt::format("floating point `{}`", found.dump()); break;
-    case json::value_t::string: what = fmt::format("string {}", found.dump()); break;
+    case json::value_t::string: what = "string " + quoted(found.get_ref<const std::string&>()); break;
     case json::value_t::array:
     case json::value_t::binary: what = "sequence"; break;
     case json::value_t::object: what = "map"; break;

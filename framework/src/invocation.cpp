@@ -7,7 +7,10 @@ class CallbackReply final : public Invocation::Reply {
  public:
   explicit CallbackReply(Invocation::Sender send) : send_(std::move(send)) {}
   void value(const json& v) override {
-    if (send_) send_(true, v.dump(-1, ' ', false, json::error_handler_t::replace));
+    if (!send_) return;
+    // Bytes read back as the array of numbers a page would see.
+    if (v.is_binary()) return send_(true, json(std::vector<std::uint8_t>(v.get_binary())).dump());
+    send_(true, v.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   void error(std::string text) override {
     if (send_) send_(false, std::move(text));

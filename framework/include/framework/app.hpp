@@ -47,7 +47,7 @@ struct Permissions;  // framework/acl.hpp
 // What the application is built from; made once, on its own thread.
 struct Context {
   Identity identity;
-  std::vector<WindowConfig> windows;  // created when the loop is ready
+  std::vector<WindowConfig> windows;  // every declared window; the `create` ones are made at start
   CliDeclaration cli;
   AssetTable assets;
   std::shared_ptr<const Permissions> permissions;

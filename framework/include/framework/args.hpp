@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace fw {
@@ -57,19 +56,5 @@ class Args {
   std::string name_;
   const json& args_;
 };
-
-// Several arguments at once: their values, or nullopt once the first failure
-// in the order given has answered the call. Every reader runs (they have no
-// side effects), so the order in which C++ evaluates them does not matter.
-template <class... T>
-std::optional<std::tuple<T...>> read_args(const Invocation& inv, std::expected<T, std::string>... read) {
-  const std::string* error = nullptr;
-  ((error = error ? error : (read ? nullptr : &read.error())), ...);
-  if (error) {
-    inv.reject(*error);
-    return std::nullopt;
-  }
-  return std::tuple<T...>(std::move(*read)...);
-}
 
 }  // namespace fw

@@ -45,6 +45,10 @@ Facility store(StoreOptions opts = {});
 }  // namespace fw::facilities
 
 namespace fw {
+// This command line against its declaration, as `cli_matches` answers:
+// {"args": {name: {"value", "occurrences"}}, "subcommand": null}, or the error.
+std::expected<json, std::string> match_cli(const CliDeclaration& decl, const std::vector<std::string>& argv);
+
 // The application's per-user folder: $XDG_CONFIG_HOME/<identifier>, mode 0700.
 std::filesystem::path app_config_dir(const App& app);
 }  // namespace fw

@@ -4,6 +4,7 @@
 #include "framework/app.hpp"
 
 #include <functional>
+#include <string>
 
 namespace fw {
 
@@ -12,9 +13,14 @@ struct ToggleOptions {
   bool focus = true;
 };
 
+using ToggleDone = std::function<void(std::expected<void, std::string>)>;
+
 // `done` runs on the main thread after the window was closed or built
 // (with the build error, if any). Callable from any thread.
-void toggle_window(App& app, WindowConfig cfg, ToggleOptions opts,
-                   std::function<void(std::expected<void, std::string>)> done);
+void toggle_window(App& app, WindowConfig cfg, ToggleOptions opts, ToggleDone done);
+
+// The same for a window declared in the context: shown when its declaration
+// is `visible`, focused when it is also `focus`.
+void toggle_window(App& app, const std::string& label, ToggleDone done);
 
 }  // namespace fw

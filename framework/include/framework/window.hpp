@@ -19,11 +19,12 @@ struct WindowConfig {
   int height = 600;
   std::optional<int> min_width, min_height;
   std::optional<int> x, y;
+  bool create = true;  // made when the loop is ready; else opened by its command
   bool resizable = true;
-  bool visible = true;
+  bool visible = true;  // shown when made
   bool decorations = true;
   bool transparent = false;
-  bool focus = true;
+  bool focus = true;  // given the focus when shown
   bool always_on_top = false;
   bool devtools = false;
   bool own_page = true;  // false: a foreign server's page (no API, no schemes)

@@ -14,174 +14,166 @@ namespace fw {
 namespace {
 
 // Window operations act on the caller's own window unless `label` names another.
-Window* target(App& app, Window& caller, const Invocation& inv) {
-  const json& a = inv.args();
-  if (a.is_object() && a.contains("label") && a["label"].is_string()) {
-    auto w = app.window(a["label"].get<std::string>());
-    return w.get();
-  }
-  return &caller;
+Window* target(const Call& c) {
+  const json& a = c.args();
+  if (a.is_object() && a.contains("label") && a["label"].is_string()) return c.app.window(a["label"].get<std::string>()).get();
+  return c.window;
 }
 
-void window_op(App& app, const std::string& name, std::function<json(Window&, const Invocation&)> body) {
-  app.impl().register_op("window|" + name, [body](App& app, Window& caller, Invocation inv) {
-    Window* w = target(app, caller, inv);
-    if (!w) {
-      inv.reject("window not found");
-      return;
-    }
-    inv.resolve(body(*w, inv));
-  });
+Command window_op(const std::string& name, std::function<json(Window&, const Invocation&)> body) {
+  return {"window|" + name, Thread::main, [body](const Call& c) -> Reply {
+            Window* w = target(c);
+            if (!w) return std::unexpected("window not found");
+            return body(*w, c.invocation);
+          }};
 }
 
 // A boolean argument; a missing or mistyped one is answered with its error.
-void window_flag_op(App& app, const std::string& name, std::function<void(Window&, bool)> body) {
-  app.impl().register_op("window|" + name, [body](App& app, Window& caller, Invocation inv) {
-    auto value = Args(inv).boolean("value");
-    if (!value) return inv.reject(value.error());
-    Window* w = target(app, caller, inv);
-    if (!w) return inv.reject("window not found");
-    body(*w, *value);
-    inv.resolve(nullptr);
-  });
+Command window_flag_op(const std::string& name, std::function<void(Window&, bool)> body) {
+  auto run = [body](const Call& c, bool value) -> Reply {
+    Window* w = target(c);
+    if (!w) return std::unexpected("window not found");
+    body(*w, value);
+    return nullptr;
+  };
+  return {"window|" + name, Thread::main, handler(run, arg::boolean("value"))};
 }
 
-json labels(App& app) {
+// A window method without arguments or result.
+auto act(void (Window::*op)()) {
+  return [op](Window& w, const Invocation&) {
+    (w.*op)();
+    return json(nullptr);
+  };
+}
+
+// A window property.
+template <class F>
+auto tell(F get) {
+  return [get](Window& w, const Invocation&) { return json(get(w)); };
+}
+
+Reply labels(const Call& c) {
   json out = json::array();
-  for (auto& w : app.windows()) out.push_back(w->label());
+  for (auto& w : c.app.windows()) out.push_back(w->label());
   return out;
 }
 
-// Test hooks, registered only when the tests drive the program.
-void register_test_ops(App& app) {
-  app.impl().register_op("test|open_foreign_window", [](App& app, Window&, Invocation inv) {
-    Args args(inv);
-    auto label = args.text("label");
-    auto url = args.text("url");
-    if (!label) return inv.reject(label.error());
-    if (!url) return inv.reject(url.error());
-    WindowConfig cfg;
-    cfg.label = *label;
-    cfg.url = *url;
-    cfg.own_page = false;
-    auto w = app.create_window(cfg);
-    w ? inv.resolve(nullptr) : inv.reject(w.error());
+Reply nothing() { return nullptr; }
+
+Reply open_foreign_window(const Call& c, std::string label, std::string url) {
+  WindowConfig cfg;
+  cfg.label = std::move(label);
+  cfg.url = std::move(url);
+  cfg.own_page = false;
+  auto w = c.app.create_window(cfg);
+  if (!w) return std::unexpected(w.error());
+  return nullptr;
+}
+
+Reply emit_from_worker(const Call& c, const std::string& event) {
+  c.app.emit(event, c.args().value("payload", json(nullptr)));
+  return nullptr;
+}
+
+Reply emit(const Call& c, const std::string& event) {
+  const json& a = c.args();
+  c.app.emit(event, a.contains("payload") ? a["payload"] : json(nullptr));
+  return nullptr;
+}
+
+// Answered first: a page that closes its own window still gets its reply.
+Reply close(const Call& c) {
+  Window* w = target(c);
+  if (!w) return std::unexpected("window not found");
+  post_to_main([&app = c.app, label = w->label()] {
+    if (auto win = app.window(label)) win->close();
   });
-  // Emits from a worker thread, as native readers do.
-  app.impl().register_op("test|emit_from_worker", [](App& app, Window&, Invocation inv) {
-    Args args(inv);
-    auto event = args.text("event");
-    if (!event) return inv.reject(event.error());
-    json payload = inv.args().value("payload", json(nullptr));
-    app.spawn([&app, event = *event, payload, inv] {
-      app.emit(event, payload);
-      inv.resolve(nullptr);
-    });
-  });
+  return nullptr;
+}
+
+json position(Window& w, const Invocation&) {
+  auto g = w.geometry();
+  return json{{"x", g.x}, {"y", g.y}};
+}
+
+json size(Window& w, const Invocation&) {
+  auto g = w.geometry();
+  return json{{"width", g.width}, {"height", g.height}};
+}
+
+json set_title(Window& w, const Invocation& inv) {
+  const json& a = inv.args();
+  if (a.is_object() && a.contains("value") && a["value"].is_string()) w.set_title(a["value"].get<std::string>());
+  return nullptr;
 }
 
 }  // namespace
 
 void register_builtin_ops(App& app) {
-  window_op(app, "show", [](Window& w, const Invocation&) { w.show(); return json(nullptr); });
-  window_op(app, "hide", [](Window& w, const Invocation&) { w.hide(); return json(nullptr); });
-  // Answered first: a page that closes its own window still gets its reply.
-  app.impl().register_op("window|close", [](App& app, Window& caller, Invocation inv) {
-    Window* w = target(app, caller, inv);
-    if (!w) return inv.reject("window not found");
-    inv.resolve(nullptr);
-    post_to_main([&app, label = w->label()] {
-      if (auto win = app.window(label)) win->close();
+  constexpr auto on_main = Thread::main;
+  app.impl().register_ops({
+      window_op("show", act(&Window::show)),
+      window_op("hide", act(&Window::hide)),
+      {"window|close", on_main, close},
+      window_op("destroy", act(&Window::destroy)),
+      window_op("minimize", act(&Window::minimize)),
+      window_op("unminimize", act(&Window::unminimize)),
+      window_op("maximize", act(&Window::maximize)),
+      window_op("unmaximize", act(&Window::unmaximize)),
+      window_op("toggle_maximize", act(&Window::toggle_maximize)),
+      window_op("internal_toggle_maximize",
+                [](Window& w, const Invocation&) {
+                  if (w.config().resizable) w.toggle_maximize();
+                  return json(nullptr);
+                }),
+      window_op("set_focus", act(&Window::focus)),
+      window_flag_op("set_always_on_top", [](Window& w, bool on) { w.set_always_on_top(on); }),
+      window_flag_op("set_fullscreen", [](Window& w, bool on) { w.set_fullscreen(on); }),
+      window_op("is_resizable", tell([](Window& w) { return w.config().resizable; })),
+      window_op("is_maximizable", tell([](Window& w) { return w.config().resizable; })),
+      window_op("is_decorated", tell([](Window& w) { return w.config().decorations; })),
+      window_op("is_closable", tell([](Window&) { return true; })),
+      window_op("is_minimizable", tell([](Window&) { return true; })),
+      window_op("is_enabled", tell([](Window&) { return true; })),
+      window_op("title", tell([](Window& w) {
+                  const char* t = gtk_window_get_title(GTK_WINDOW(w.native_handle()));
+                  return std::string(t ? t : "");
+                })),
+      window_op("scale_factor", tell([](Window& w) { return gtk_widget_get_scale_factor(GTK_WIDGET(w.native_handle())); })),
+      window_op("theme", tell([](Window&) { return "light"; })),
+      window_op("is_fullscreen", tell([](Window& w) { return w.is_fullscreen(); })),
+      window_op("is_visible", tell([](Window& w) { return w.is_visible(); })),
+      window_op("is_maximized", tell([](Window& w) { return w.is_maximized(); })),
+      window_op("is_minimized", tell([](Window& w) { return w.is_minimized(); })),
+      window_op("is_focused", tell([](Window& w) { return w.is_focused(); })),
+      window_op("start_dragging", act(&Window::start_dragging)),
+      window_op("set_title", set_title),
+      // A frameless window's inside is its outside.
+      window_op("outer_position", position),
+      window_op("inner_position", position),
+      window_op("outer_size", size),
+      window_op("inner_size", size),
+      {"window|get_all_windows", on_main, labels},
+      {"webview|get_all_webviews", on_main, labels},
+      {"webview|print", on_main, [](const Call& c) { return c.window->print(), Reply(nullptr); }},
+      {"webview|internal_toggle_devtools", on_main, [](const Call& c) { return c.window->toggle_inspector(), Reply(nullptr); }},
+      {"event|emit", on_main, handler(emit, arg::text("event"))},
+      {"event|listen", on_main, nothing},
+      {"event|unlisten", on_main, nothing},
+      {"app|name", on_main, [](const Call& c) { return Reply(c.app.context().identity.product_name); }},
+      {"app|version", on_main, [](const Call& c) { return Reply(c.app.context().identity.version); }},
+      {"app|identifier", on_main, [](const Call& c) { return Reply(c.app.context().identity.identifier); }},
+  });
+  // Test hooks, only when the tests drive the program.
+  if (app.context().allow_automation)
+    app.impl().register_ops({
+        {"test|open_foreign_window", on_main, handler(open_foreign_window, arg::text("label"), arg::text("url"))},
+        // Emits from a worker thread, as native readers do.
+        {"test|emit_from_worker", Thread::worker, handler(emit_from_worker, arg::text("event"))},
     });
-  });
-  window_op(app, "destroy", [](Window& w, const Invocation&) { w.destroy(); return json(nullptr); });
-  window_op(app, "minimize", [](Window& w, const Invocation&) { w.minimize(); return json(nullptr); });
-  window_op(app, "unminimize", [](Window& w, const Invocation&) { w.unminimize(); return json(nullptr); });
-  window_op(app, "maximize", [](Window& w, const Invocation&) { w.maximize(); return json(nullptr); });
-  window_op(app, "unmaximize", [](Window& w, const Invocation&) { w.unmaximize(); return json(nullptr); });
-  window_op(app, "toggle_maximize", [](Window& w, const Invocation&) { w.toggle_maximize(); return json(nullptr); });
-  window_op(app, "internal_toggle_maximize", [](Window& w, const Invocation&) {
-    if (w.config().resizable) w.toggle_maximize();
-    return json(nullptr);
-  });
-  window_op(app, "set_focus", [](Window& w, const Invocation&) { w.focus(); return json(nullptr); });
-  window_flag_op(app, "set_always_on_top", [](Window& w, bool on) { w.set_always_on_top(on); });
-  window_flag_op(app, "set_fullscreen", [](Window& w, bool on) { w.set_fullscreen(on); });
-  window_op(app, "is_resizable", [](Window& w, const Invocation&) { return json(w.config().resizable); });
-  window_op(app, "is_maximizable", [](Window& w, const Invocation&) { return json(w.config().resizable); });
-  window_op(app, "is_decorated", [](Window& w, const Invocation&) { return json(w.config().decorations); });
-  for (const char* name : {"is_closable", "is_minimizable", "is_enabled"})
-    window_op(app, name, [](Window&, const Invocation&) { return json(true); });
-  window_op(app, "title", [](Window& w, const Invocation&) {
-    const char* t = gtk_window_get_title(GTK_WINDOW(w.native_handle()));
-    return json(t ? t : "");
-  });
-  window_op(app, "scale_factor", [](Window& w, const Invocation&) {
-    return json(gtk_widget_get_scale_factor(GTK_WIDGET(w.native_handle())));
-  });
-  window_op(app, "theme", [](Window&, const Invocation&) { return json("light"); });
-  window_op(app, "is_fullscreen", [](Window& w, const Invocation&) { return json(w.is_fullscreen()); });
-  window_op(app, "is_visible", [](Window& w, const Invocation&) { return json(w.is_visible()); });
-  window_op(app, "is_maximized", [](Window& w, const Invocation&) { return json(w.is_maximized()); });
-  window_op(app, "is_minimized", [](Window& w, const Invocation&) { return json(w.is_minimized()); });
-  window_op(app, "is_focused", [](Window& w, const Invocation&) { return json(w.is_focused()); });
-  window_op(app, "start_dragging", [](Window& w, const Invocation&) { w.start_dragging(); return json(nullptr); });
-  window_op(app, "set_title", [](Window& w, const Invocation& inv) {
-    const json& a = inv.args();
-    if (a.is_object() && a.contains("value") && a["value"].is_string()) w.set_title(a["value"].get<std::string>());
-    return json(nullptr);
-  });
-  auto position = [](Window& w, const Invocation&) {
-    auto g = w.geometry();
-    return json{{"x", g.x}, {"y", g.y}};
-  };
-  auto size = [](Window& w, const Invocation&) {
-    auto g = w.geometry();
-    return json{{"width", g.width}, {"height", g.height}};
-  };
-  // A frameless window's inside is its outside.
-  window_op(app, "outer_position", position);
-  window_op(app, "inner_position", position);
-  window_op(app, "outer_size", size);
-  window_op(app, "inner_size", size);
-  app.impl().register_op("window|get_all_windows", [](App& app, Window&, Invocation inv) { inv.resolve(labels(app)); });
-  app.impl().register_op("webview|get_all_webviews", [](App& app, Window&, Invocation inv) { inv.resolve(labels(app)); });
-  app.impl().register_op("webview|print", [](App&, Window& w, Invocation inv) {
-    w.print();
-    inv.resolve(nullptr);
-  });
-  app.impl().register_op("webview|internal_toggle_devtools", [](App&, Window& w, Invocation inv) {
-    w.toggle_inspector();
-    inv.resolve(nullptr);
-  });
-
-  app.impl().register_op("event|emit", [](App& app, Window&, Invocation inv) {
-    Args args(inv);
-    auto name = args.text("event");
-    if (!name) {
-      inv.reject(name.error());
-      return;
-    }
-    const json& a = inv.args();
-    app.emit(*name, a.contains("payload") ? a["payload"] : json(nullptr));
-    inv.resolve(nullptr);
-  });
-  for (const char* op : {"event|listen", "event|unlisten"})
-    app.impl().register_op(op, [](App&, Window&, Invocation inv) { inv.resolve(nullptr); });
-
-  app.impl().register_op("app|name", [](App& app, Window&, Invocation inv) {
-    inv.resolve(app.context().identity.product_name);
-  });
-  app.impl().register_op("app|version", [](App& app, Window&, Invocation inv) {
-    inv.resolve(app.context().identity.version);
-  });
-  app.impl().register_op("app|identifier", [](App& app, Window&, Invocation inv) {
-    inv.resolve(app.context().identity.identifier);
-  });
-
   register_path_ops(app);
   register_menu_ops(app);
-  if (app.context().allow_automation) register_test_ops(app);
 }
 
 std::string page_init_json(App&, const std::string&) {

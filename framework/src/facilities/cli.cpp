@@ -41,8 +41,8 @@ namespace fw::facilities {
 Facility cli() {
   return {"cli",
           [](App& app) -> std::expected<void, std::string> {
-            ops::on_main(app, "cli|cli_matches", [](App& app, Window&, const Invocation&) -> ops::Result {
-              return match_cli(app.context().cli, app.argv());
+            app.impl().register_ops({
+                {"cli|cli_matches", Thread::main, [](const Call& c) { return match_cli(c.app.context().cli, c.app.argv()); }},
             });
             return {};
           },

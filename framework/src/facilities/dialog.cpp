@@ -117,28 +117,34 @@ json answer_picks(App& app, const json& picks, Pick kind, bool multiple) {
   return paths.front();
 }
 
-void pick(App& app, Window& w, Invocation inv, bool saving) {
+Later pick(const Call& call, bool saving) {
+  App& app = call.app;
+  Window& w = *call.window;
+  Answer answer(call);
+  const Invocation& inv = call.invocation;
   json o = ops::options(inv);
   bool directory = !saving && ops::opt_flag(o, "directory");
   bool multiple = !saving && ops::opt_flag(o, "multiple");
   Pick kind = !directory ? Pick::File : ops::opt_flag(o, "recursive") ? Pick::FolderRecursive : Pick::Folder;
   if (auto scripted = take_test_answer(app)) {
-    inv.resolve(answer_picks(app, *scripted, kind, multiple));
-    return;
+    answer(answer_picks(app, *scripted, kind, multiple));
+    return {};
   }
   auto action = saving ? GTK_FILE_CHOOSER_ACTION_SAVE
                        : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-  run_chooser(w, o, action, [&app, inv, kind, multiple](std::optional<std::vector<std::string>> picked) {
-    inv.resolve(picked ? answer_picks(app, json(*picked), kind, multiple) : json(nullptr));
+  run_chooser(w, o, action, [&app, answer, kind, multiple](std::optional<std::vector<std::string>> picked) {
+    answer(picked ? answer_picks(app, json(*picked), kind, multiple) : json(nullptr));
   });
+  return {};
 }
 
 // message: one button; ask: Yes/No; confirm: Ok/Cancel. Labels may be given.
-void message_box(App& app, Window& w, Invocation inv, int buttons) {
-  const json& a = inv.args().is_object() ? inv.args() : json::object();
-  if (auto scripted = take_test_answer(app)) {
-    inv.resolve(buttons == 1 ? json(nullptr) : json(scripted->is_boolean() && scripted->get<bool>()));
-    return;
+Later message_box(const Call& call, int buttons) {
+  Answer answer(call);
+  const json& a = call.args().is_object() ? call.args() : json::object();
+  if (auto scripted = take_test_answer(call.app)) {
+    answer(buttons == 1 ? json(nullptr) : json(scripted->is_boolean() && scripted->get<bool>()));
+    return {};
   }
   std::vector<std::pair<std::string, int>> labels;
   if (buttons == 1) {
@@ -149,9 +155,10 @@ void message_box(App& app, Window& w, Invocation inv, int buttons) {
               {ops::opt_text(a, "cancelLabel", ask ? "No" : "Cancel"), GTK_RESPONSE_CANCEL}};
     std::swap(labels[0], labels[1]);  // GTK lists the affirmative button last
   }
-  run_message(w, a, labels, [inv, buttons](int response) {
-    inv.resolve(buttons == 1 ? json(nullptr) : json(response == GTK_RESPONSE_OK));
+  run_message(*call.window, a, labels, [answer, buttons](int response) {
+    answer(buttons == 1 ? json(nullptr) : json(response == GTK_RESPONSE_OK));
   });
+  return {};
 }
 
 }  // namespace
@@ -159,12 +166,13 @@ void message_box(App& app, Window& w, Invocation inv, int buttons) {
 Facility dialog() {
   return {"dialog",
           [](App& app) -> std::expected<void, std::string> {
-            auto& impl = app.impl();
-            impl.register_op("dialog|open", [](App& app, Window& w, Invocation inv) { pick(app, w, inv, false); });
-            impl.register_op("dialog|save", [](App& app, Window& w, Invocation inv) { pick(app, w, inv, true); });
-            impl.register_op("dialog|message", [](App& app, Window& w, Invocation inv) { message_box(app, w, inv, 1); });
-            impl.register_op("dialog|ask", [](App& app, Window& w, Invocation inv) { message_box(app, w, inv, 2); });
-            impl.register_op("dialog|confirm", [](App& app, Window& w, Invocation inv) { message_box(app, w, inv, 3); });
+            app.impl().register_ops({
+                {"dialog|open", Thread::main, [](const Call& c) { return pick(c, false); }},
+                {"dialog|save", Thread::main, [](const Call& c) { return pick(c, true); }},
+                {"dialog|message", Thread::main, [](const Call& c) { return message_box(c, 1); }},
+                {"dialog|ask", Thread::main, [](const Call& c) { return message_box(c, 2); }},
+                {"dialog|confirm", Thread::main, [](const Call& c) { return message_box(c, 3); }},
+            });
             return {};
           },
           {}};

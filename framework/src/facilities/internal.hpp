@@ -12,9 +12,6 @@ namespace fw {
 // The operating-system values placed into every page.
 json os_values();
 
-// The command line against its declaration, as `cli_matches` answers.
-std::expected<json, std::string> match_cli(const CliDeclaration& decl, const std::vector<std::string>& argv);
-
 // Saved window geometry by label, as kept in the window-state file.
 using GeometryMap = std::map<std::string, Geometry>;
 GeometryMap parse_geometry(std::string_view text);

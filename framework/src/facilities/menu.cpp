@@ -181,21 +181,22 @@ void popup(GtkWindowImpl& win, const std::vector<Item>& items, int rid, const js
   gtk_menu_popup_at_rect(GTK_MENU(menu), gw, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger.get());
 }
 
-using ops::Result;
-
 }  // namespace
 
 void register_menu_ops(App& app) {
-  ops::on_main(app, "menu|new", [](App&, Window&, const Invocation& inv) -> Result {
+  std::vector<Command> rows;
+  rows.push_back({"menu|new", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto items = read_items(inv.args());
     if (!items) return std::unexpected(items.error());
     int rid = menus().next++;
     menus().menus[rid] = std::move(*items);
     return json{{"rid", rid}};
-  });
+  }});
   for (const char* op : {"append", "prepend", "insert"}) {
     std::string name = op;
-    ops::on_main(app, "menu|" + name, [name](App&, Window&, const Invocation& inv) -> Result {
+    rows.push_back({"menu|" + name, Thread::main, [name](const Call& c) -> Reply {
+      const Invocation& inv = c.invocation;
       auto m = menu_of(inv);
       if (!m) return std::unexpected(m.error());
       auto items = read_items(inv.args());
@@ -204,94 +205,109 @@ void register_menu_ops(App& app) {
       if (name == "insert") pos = std::min<size_t>(inv.args().value("position", pos), (*m)->size());
       (*m)->insert((*m)->begin() + long(pos), items->begin(), items->end());
       return json(nullptr);
-    });
+    }});
   }
-  ops::on_main(app, "menu|remove", [](App&, Window&, const Invocation& inv) -> Result {
+  rows.push_back({"menu|remove", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto m = menu_of(inv);
     if (!m) return std::unexpected(m.error());
     auto id = Args(inv).text("id");
     if (!id) return std::unexpected(id.error());
     std::erase_if(**m, [&](const Item& it) { return it.id == *id; });
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|remove_at", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|remove_at", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto m = menu_of(inv);
     if (!m) return std::unexpected(m.error());
     size_t pos = inv.args().value("position", size_t(-1));
     if (pos >= (*m)->size()) return json(nullptr);
     (*m)->erase((*m)->begin() + long(pos));
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|items", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|items", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto m = menu_of(inv);
     if (!m) return std::unexpected(m.error());
     json out = json::array();
     for (const auto& it : **m) out.push_back(item_json(it));
     return out;
-  });
-  ops::on_main(app, "menu|get", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|get", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     if (!it) return json(nullptr);
     return item_json(**it);
-  });
-  ops::on_main(app, "menu|text", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|text", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     if (!it) return std::unexpected(it.error());
     return json((*it)->text);
-  });
-  ops::on_main(app, "menu|is_enabled", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|is_enabled", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     if (!it) return std::unexpected(it.error());
     return json((*it)->enabled);
-  });
-  ops::on_main(app, "menu|is_checked", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|is_checked", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     if (!it) return std::unexpected(it.error());
     return json((*it)->checked.value_or(false));
-  });
-  ops::on_main(app, "menu|set_text", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|set_text", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     auto v = Args(inv).text("text");
     if (!it) return std::unexpected(it.error());
     if (!v) return std::unexpected(v.error());
     (*it)->text = *v;
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|set_enabled", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|set_enabled", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     auto v = Args(inv).boolean("enabled");
     if (!it) return std::unexpected(it.error());
     if (!v) return std::unexpected(v.error());
     (*it)->enabled = *v;
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|set_checked", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|set_checked", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     auto v = Args(inv).boolean("checked");
     if (!it) return std::unexpected(it.error());
     if (!v) return std::unexpected(v.error());
     (*it)->checked = *v;
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|set_accelerator", [](App&, Window&, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|set_accelerator", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     auto it = item_of(inv);
     if (!it) return std::unexpected(it.error());
     (*it)->accelerator = ops::opt_text(inv.args(), "accelerator");
     return json(nullptr);
-  });
-  ops::on_main(app, "menu|popup", [](App&, Window& w, const Invocation& inv) -> Result {
+  }});
+  rows.push_back({"menu|popup", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
+    Window& w = *c.window;
     auto m = menu_of(inv);
     if (!m) return std::unexpected(m.error());
     const json& a = inv.args();
     popup(static_cast<GtkWindowImpl&>(w), **m, a["rid"].get<int>(), a.value("at", json(nullptr)));
     return json(nullptr);
-  });
+  }});
   // Releasing a page's handle on a menu.
-  ops::on_main(app, "resources|close", [](App&, Window&, const Invocation& inv) -> Result {
+  rows.push_back({"resources|close", Thread::main, [](const Call& c) -> Reply {
+    const Invocation& inv = c.invocation;
     const json& a = inv.args();
     if (a.is_object() && a.contains("rid") && a["rid"].is_number_integer()) menus().menus.erase(a["rid"].get<int>());
     return json(nullptr);
-  });
+  }});
+  app.impl().register_ops(std::move(rows));
 }
 
 }  // namespace fw

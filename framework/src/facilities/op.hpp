@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for facility operations written as functions returning values.
+// What the facility operations share: their options and base folders.
 #include "app_impl.hpp"
 #include "framework/args.hpp"
 
@@ -9,27 +9,6 @@
 #include <string>
 
 namespace fw::ops {
-
-using Result = std::expected<json, std::string>;
-using Body = std::function<Result(App&, Window&, const Invocation&)>;
-
-// Runs on the main thread, where page messages arrive.
-inline void on_main(App& app, const std::string& name, Body body) {
-  app.impl().register_op(name, [body = std::move(body)](App& app, Window& w, Invocation inv) {
-    auto r = body(app, w, inv);
-    r ? inv.resolve(*r) : inv.reject(r.error());
-  });
-}
-
-// Runs on the worker pool; the body must not touch windows.
-inline void on_worker(App& app, const std::string& name, std::function<Result(App&, const Invocation&)> body) {
-  app.impl().register_op(name, [body = std::move(body)](App& app, Window&, Invocation inv) {
-    app.spawn([&app, body, inv] {
-      auto r = body(app, inv);
-      r ? inv.resolve(*r) : inv.reject(r.error());
-    });
-  });
-}
 
 // The options object many operations take (`options`), or an empty one.
 inline const json& options(const Invocation& inv) {

@@ -13,16 +13,21 @@ Facility store(StoreOptions opts) {
     static constexpr const char* kOps[] = {"load", "get_store", "get",    "set",     "set_many", "has",
                                            "delete", "keys",      "values", "entries", "length",   "clear",
                                            "reset",  "reload",    "save"};
+    // Each call is answered by the store's own thread, in the order they came.
+    std::vector<Command> rows;
     for (const char* op : kOps) {
       std::weak_ptr<store::Service> weak = *service;
-      app.impl().register_op(std::string("store|") + op, [weak](App&, Window&, Invocation inv) {
-        auto s = weak.lock();
-        if (!s) return inv.reject("the store is closed");
-        s->submit(inv.name(), inv.args(), [inv](std::expected<json, std::string> r) {
-          r ? inv.resolve(*r) : inv.reject(r.error());
-        });
-      });
+      rows.push_back({std::string("store|") + op, Thread::main, [weak](const Call& c) -> Later {
+                        auto s = weak.lock();
+                        if (!s) {
+                          c.invocation.reject("the store is closed");
+                          return {};
+                        }
+                        s->submit(c.invocation.name(), c.args(), Answer(c));
+                        return {};
+                      }});
     }
+    app.impl().register_ops(std::move(rows));
     return {};
   };
   f.on_exit = [service](App&) {

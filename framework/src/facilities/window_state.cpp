@@ -74,24 +74,24 @@ struct State {
 };
 
 void register_ops(App& app, const std::shared_ptr<State>& st) {
-  ops::on_main(app, "window-state|filename", [st](App&, Window&, const Invocation&) -> ops::Result {
-    return json(st->opts.file_name);
-  });
-  ops::on_main(app, "window-state|save_window_state", [st](App& app, Window&, const Invocation&) -> ops::Result {
-    for (auto& w : app.windows()) st->follow(*w);
-    if (auto r = st->write(); !r) return std::unexpected(r.error());
-    return json(nullptr);
-  });
-  ops::on_main(app, "window-state|restore_state", [st](App& app, Window& caller, const Invocation& inv) -> ops::Result {
-    auto label = Args(inv).optional_text("label");
-    if (!label) return std::unexpected(label.error());
-    auto w = *label ? app.window(**label) : nullptr;
-    Window& target = w ? *w : caller;
+  auto restore = [st](const Call& c, const std::optional<std::string>& label) -> Reply {
+    auto w = label ? c.app.window(*label) : nullptr;
+    Window& target = w ? *w : *c.window;
     WindowConfig cfg = target.config();
     cfg.x.reset();
     st->apply(cfg);
     if (cfg.x) target.set_geometry({*cfg.x, *cfg.y, cfg.width, cfg.height});
-    return json(nullptr);
+    return nullptr;
+  };
+  app.impl().register_ops({
+      {"window-state|filename", Thread::main, [st] { return Reply(st->opts.file_name); }},
+      {"window-state|save_window_state", Thread::main,
+       [st](const Call& c) -> Reply {
+         for (auto& w : c.app.windows()) st->follow(*w);
+         if (auto r = st->write(); !r) return std::unexpected(r.error());
+         return nullptr;
+       }},
+      {"window-state|restore_state", Thread::main, handler(restore, arg::optional_text("label"))},
   });
 }
 

@@ -1,51 +1,40 @@
 #pragma once
-// Command bodies owned by the shell and the glue to other subsystems. Each
-// reads its arguments in order and answers the invocation once.
-#include "framework/app.hpp"
-#include "framework/args.hpp"
+// The commands the shell owns: the start-up hand-off, window commands, the
+// window toggles, and the ones whose subsystems this build does not have yet.
+#include "framework/command.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace calvenor::shell {
 
-using Body = void (*)(fw::App&, const fw::Invocation&);
+using fw::Reply;
 
-// Answers with a value or an error text.
-void answer(const fw::Invocation& inv, const std::expected<fw::json, std::string>& r);
+// The application's command table (command_table.cpp).
+std::span<const fw::Command> commands();
 
-// Hand-off
-void cmd_get_initial_file(fw::App&, const fw::Invocation&);
-void cmd_get_second_instance_file(fw::App&, const fw::Invocation&);
-void cmd_get_mac_file_event(fw::App&, const fw::Invocation&);
-// Window commands
-void cmd_set_simple_fullscreen(fw::App&, const fw::Invocation&);
-void cmd_open_in_browser(fw::App&, const fw::Invocation&);
-void cmd_force_close_app(fw::App&, const fw::Invocation&);
-void cmd_toggle_devtools(fw::App&, const fw::Invocation&);
-// Window openers
-void cmd_open_settings_window(fw::App&, const fw::Invocation&);
-void cmd_open_shortcut(fw::App&, const fw::Invocation&);
-void cmd_open_ai_chat(fw::App&, const fw::Invocation&);
-void cmd_open_export_window(fw::App&, const fw::Invocation&);
-void cmd_open_preview_window(fw::App&, const fw::Invocation&);
-void cmd_open_markdown_preview(fw::App&, const fw::Invocation&);
-void cmd_open_idea_processor(fw::App&, const fw::Invocation&);
-void cmd_open_terminal_window(fw::App&, const fw::Invocation&);
-// Documents
-void cmd_read_file(fw::App&, const fw::Invocation&);
-void cmd_write_file(fw::App&, const fw::Invocation&);
-void cmd_force_save_file(fw::App&, const fw::Invocation&);
-void cmd_read_binary_file(fw::App&, const fw::Invocation&);
-void cmd_list_files(fw::App&, const fw::Invocation&);
-// Settings
-void cmd_get_system_fonts(fw::App&, const fw::Invocation&);
-// Export
-void cmd_export_epub(fw::App&, const fw::Invocation&);
-void cmd_export_with_pandoc(fw::App&, const fw::Invocation&);
-// Terminal
-void cmd_init_pty(fw::App&, const fw::Invocation&);
-void cmd_write_pty(fw::App&, const fw::Invocation&);
-void cmd_resize_pty(fw::App&, const fw::Invocation&);
-// Companion servers
-void cmd_open_opencode(fw::App&, const fw::Invocation&);
-void cmd_open_silly_tavern(fw::App&, const fw::Invocation&);
+// Each hands out its slot's path once, then null.
+Reply get_initial_file(const fw::Call& call);
+Reply get_second_instance_file(const fw::Call& call);
+Reply get_mac_file_event(const fw::Call& call);
+
+Reply set_simple_fullscreen(const fw::Call& call, bool enable);
+Reply open_in_browser(const std::string& path);
+fw::Later force_close_app(const fw::Call& call);
+Reply toggle_devtools(const fw::Call& call);
+
+// Closes the declared window `label` when it is open, else opens it; always null.
+fw::Handler toggles(std::string label);
+
+// Not in this build: each reads its arguments, then says so.
+Reply init_pty(std::uint16_t rows, std::uint16_t cols, const std::optional<std::string>& shell_path,
+               const std::optional<std::string>& cwd);
+Reply write_pty(std::string_view data);
+Reply resize_pty(std::uint16_t rows, std::uint16_t cols);
+Reply open_opencode();
+Reply open_silly_tavern(const std::optional<std::string>& st_path_setting);
 
 }  // namespace calvenor::shell

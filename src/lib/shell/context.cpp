@@ -15,6 +15,7 @@ namespace calvenor {
 std::span<const fw::EmbeddedFile> embedded_pages();
 namespace manifest {
 extern const std::string_view app;
+extern const std::string_view windows;
 extern const std::string_view page_facilities;
 extern const std::string_view main_window_extras;
 extern const std::string_view security;
@@ -28,7 +29,8 @@ using nlohmann::json;
 
 fw::WindowConfig window_from(const json& w) {
   fw::WindowConfig c;
-  c.label = w.value("label", "main");
+  c.label = w.at("label");
+  c.create = w.value("create", true);
   c.url = w.value("url", "index.html");
   c.title = w.value("title", "");
   c.width = w.value("width", 800);
@@ -78,7 +80,8 @@ fw::Context make_context() {
   ctx.identity.description = pkg.at("description");
   ctx.identity.package_name = pkg.at("name");
   ctx.identity.automation_name = pkg.at("name");
-  for (const json& w : m.at("windows")) ctx.windows.push_back(window_from(w));
+  const json declared = json::parse(manifest::windows);
+  for (const json& w : declared.at("windows")) ctx.windows.push_back(window_from(w));
   const json& cli = m.at("cli");
   ctx.cli.description = cli.at("description");
   for (const json& a : cli.at("args"))

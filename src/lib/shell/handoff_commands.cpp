@@ -6,21 +6,18 @@ namespace calvenor::shell {
 namespace {
 
 template <class Slot>
-void take(fw::App& app, const fw::Invocation& inv) {
+Reply take(fw::App& app) {
   auto lock = app.state<Slot>().path.lock();
-  if (!lock) {
-    inv.reject(kBrokenLock);
-    return;
-  }
+  if (!lock) return std::unexpected(kBrokenLock);
   std::optional<std::string> value = std::move(**lock);
   (**lock).reset();
-  inv.resolve(value ? fw::json(*value) : fw::json(nullptr));
+  return value ? fw::json(*value) : fw::json(nullptr);
 }
 
 }  // namespace
 
-void cmd_get_initial_file(fw::App& app, const fw::Invocation& inv) { take<InitialFile>(app, inv); }
-void cmd_get_second_instance_file(fw::App& app, const fw::Invocation& inv) { take<SecondInstanceFile>(app, inv); }
-void cmd_get_mac_file_event(fw::App& app, const fw::Invocation& inv) { take<MacFileBuffer>(app, inv); }
+Reply get_initial_file(const fw::Call& call) { return take<InitialFile>(call.app); }
+Reply get_second_instance_file(const fw::Call& call) { return take<SecondInstanceFile>(call.app); }
+Reply get_mac_file_event(const fw::Call& call) { return take<MacFileBuffer>(call.app); }
 
 }  // namespace calvenor::shell

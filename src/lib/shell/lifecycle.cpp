@@ -1,6 +1,7 @@
 #include "shell/lifecycle.hpp"
 
-#include "shell/command_line.hpp"
+#include "common/debug_quote.hpp"
+#include "framework/facilities.hpp"
 #include "shell/states.hpp"
 
 #include <cstdio>
@@ -30,11 +31,20 @@ std::string absolute_against(const std::string& path, const std::string& cwd) {
 }  // namespace
 
 std::expected<void, std::string> setup_app(fw::App& app) {
-  auto matches = match_command_line(app.context().cli, app.argv());
+  auto matches = fw::match_cli(app.context().cli, app.argv());
   if (!matches) return {};
-  auto it = matches->find("filePath");
-  if (it != matches->end() && it->is_string()) put<InitialFile>(app, it->get<std::string>());
+  const fw::json file = matches->value(fw::json::json_pointer("/args/filePath/value"), fw::json(nullptr));
+  if (file.is_string()) put<InitialFile>(app, file.get<std::string>());
   return {};
+}
+
+std::string debug_list(const std::vector<std::string>& argv) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    if (i) out += ", ";
+    append_debug_quoted(out, argv[i]);
+  }
+  return out + "]";
 }
 
 void on_second_instance(fw::App& app, std::vector<std::string> argv, std::string cwd) {

@@ -19,4 +19,7 @@ void on_board_close_requested(fw::App& app, fw::Window& window, const fw::Window
 void on_server_window_destroyed(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);
 void on_run_event(fw::App& app, const fw::RunEvent& ev);
 
+// The argument list as one line: ["a", "b \"c\""].
+std::string debug_list(const std::vector<std::string>& argv);
+
 }  // namespace calvenor::shell

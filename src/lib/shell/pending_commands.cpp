@@ -5,29 +5,18 @@
 namespace calvenor::shell {
 namespace {
 
-void unavailable(const fw::Invocation& inv, const char* what) {
-  inv.reject(std::string(what) + " is not available in this build");
+std::unexpected<std::string> unavailable(const char* what) {
+  return std::unexpected(std::string(what) + " is not available in this build");
 }
 
 }  // namespace
 
-void cmd_init_pty(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (fw::read_args(inv, a.u16("rows"), a.u16("cols"), a.optional_text("shellPath"), a.optional_text("cwd")))
-    unavailable(inv, "the terminal");
+Reply init_pty(std::uint16_t, std::uint16_t, const std::optional<std::string>&, const std::optional<std::string>&) {
+  return unavailable("the terminal");
 }
-void cmd_write_pty(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (fw::read_args(inv, a.text_view("data"))) unavailable(inv, "the terminal");
-}
-void cmd_resize_pty(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (fw::read_args(inv, a.u16("rows"), a.u16("cols"))) unavailable(inv, "the terminal");
-}
-void cmd_open_opencode(fw::App&, const fw::Invocation& inv) { unavailable(inv, "the OpenCode server"); }
-void cmd_open_silly_tavern(fw::App&, const fw::Invocation& inv) {
-  fw::Args a(inv);
-  if (fw::read_args(inv, a.optional_text("stPathSetting"))) unavailable(inv, "the SillyTavern server");
-}
+Reply write_pty(std::string_view) { return unavailable("the terminal"); }
+Reply resize_pty(std::uint16_t, std::uint16_t) { return unavailable("the terminal"); }
+Reply open_opencode() { return unavailable("the OpenCode server"); }
+Reply open_silly_tavern(const std::optional<std::string>&) { return unavailable("the SillyTavern server"); }
 
 }  // namespace calvenor::shell

@@ -2,9 +2,10 @@
 // built on its own thread, then the main loop until an exit is asked for.
 #include "shell/run.hpp"
 
+#include "framework/command.hpp"
 #include "framework/facilities.hpp"
+#include "shell/commands.hpp"
 #include "shell/context.hpp"
-#include "shell/dispatcher.hpp"
 #include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
 
@@ -34,7 +35,7 @@ int run(int argc, char** argv) {
       .facility(fw::facilities::store(store_options()))
       .facility(fw::facilities::dialog())
       .facility(fw::facilities::fs())
-      .invoke_handler(dispatch_command)
+      .invoke_handler(fw::command_handler(commands()))
       .on_window_event(on_server_window_destroyed);
 
   auto ctx = fw::build_context_on_thread(make_context);

@@ -1,49 +1,20 @@
-// The command table and its argument errors, through the real dispatcher.
-#include "shell/dispatcher.hpp"
+// The command table and its argument errors, through the framework's dispatcher.
+#include "shell/commands.hpp"
+#include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
 
 #include <gtest/gtest.h>
 
+#include "call_probe.hpp"
+
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <set>
 
 namespace {
 
 using fw::json;
 using namespace calvenor::shell;
 
-struct Answer {
-  bool ok = false;
-  std::string text;
-};
-
-// Collects the answer of one invocation, from whichever thread gives it.
-class Probe {
- public:
-  fw::Invocation make(std::string name, json args, std::string label = "main") {
-    return fw::Invocation(std::move(name), std::move(args), std::move(label), [this](bool ok, std::string text) {
-      std::lock_guard g(m_);
-      answers_.push_back({ok, std::move(text)});
-      cv_.notify_all();
-    });
-  }
-  Answer wait() {
-    std::unique_lock l(m_);
-    EXPECT_TRUE(cv_.wait_for(l, std::chrono::seconds(10), [this] { return !answers_.empty(); }));
-    return answers_.empty() ? Answer{} : answers_.front();
-  }
-  size_t count() {
-    std::lock_guard g(m_);
-    return answers_.size();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<Answer> answers_;
-};
+using Probe = fw::testing::CallProbe;
 
 std::unique_ptr<fw::App> make_app() {
   fw::Builder b;
@@ -53,7 +24,7 @@ std::unique_ptr<fw::App> make_app() {
       .manage<TerminalState>()
       .manage<OpenCodeProcess>()
       .manage<SillyTavernProcess>()
-      .invoke_handler(dispatch_command);
+      .invoke_handler(fw::command_handler(commands()));
   char arg0[] = "calvenor2";
   char* argv[] = {arg0, nullptr};
   auto app = b.build(fw::Context{}, 1, argv);
@@ -61,22 +32,11 @@ std::unique_ptr<fw::App> make_app() {
   return std::move(*app);
 }
 
-TEST(CommandTable, HasTwentyEightNamesNineOnTheMainThread) {
-  auto table = command_table();
-  ASSERT_EQ(table.size(), 28u);
-  std::set<std::string_view> main;
-  for (auto& c : table)
-    if (c.main_thread) main.insert(c.name);
-  EXPECT_EQ(main, (std::set<std::string_view>{"get_initial_file", "get_second_instance_file", "get_mac_file_event",
-                                               "set_simple_fullscreen", "open_in_browser", "toggle_devtools",
-                                               "init_pty", "write_pty", "resize_pty"}));
-}
-
 TEST(Dispatcher, NamesMatchWholeAndCaseSensitive) {
   auto app = make_app();
   for (const char* name : {"read_files", "Read_File", "read_file ", " read_file", "", "plugin:fs|read_file"}) {
     Probe p;
-    EXPECT_FALSE(dispatch_command(*app, p.make(name, json::object()))) << name;
+    EXPECT_FALSE(fw::dispatch(*app, commands(), p.make(name, json::object()))) << name;
     EXPECT_EQ(p.count(), 0u) << "the framework answers not-found, not the dispatcher";
   }
 }
@@ -93,7 +53,7 @@ TEST_P(ArgumentErrors, AnswerTheFirstFailingArgumentWithItsReason) {
   auto app = make_app();
   Probe p;
   const auto& c = GetParam();
-  ASSERT_TRUE(dispatch_command(*app, p.make(c.command, c.args)));
+  ASSERT_TRUE(fw::dispatch(*app, commands(), p.make(c.command, c.args)));
   auto a = p.wait();
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.text, c.expected);
@@ -144,7 +104,7 @@ TEST(Dispatcher, OptionalTextTakesNullOrAbsence) {
   auto app = make_app();
   for (json args : {json::object(), json{{"stPathSetting", nullptr}}}) {
     Probe p;
-    ASSERT_TRUE(dispatch_command(*app, p.make("open_silly_tavern", args)));
+    ASSERT_TRUE(fw::dispatch(*app, commands(), p.make("open_silly_tavern", args)));
     auto a = p.wait();
     EXPECT_EQ(a.text.find("invalid args"), std::string::npos) << a.text;
   }
@@ -156,7 +116,7 @@ TEST(Dispatcher, HandOffSlotsGiveTheirPathOnce) {
   std::vector<std::string> seen;
   for (int i = 0; i < 2; ++i) {
     Probe p;
-    ASSERT_TRUE(dispatch_command(*app, p.make("get_initial_file", {{"extra", 1}})));
+    ASSERT_TRUE(fw::dispatch(*app, commands(), p.make("get_initial_file", {{"extra", 1}})));
     auto a = p.wait();
     EXPECT_TRUE(a.ok);
     seen.push_back(a.text);
@@ -168,7 +128,7 @@ TEST(Dispatcher, BrokenStateLockIsFatalToTheCommand) {
   auto app = make_app();
   app->state<SecondInstanceFile>().path.break_lock();
   Probe p;
-  ASSERT_TRUE(dispatch_command(*app, p.make("get_second_instance_file", json::object())));
+  ASSERT_TRUE(fw::dispatch(*app, commands(), p.make("get_second_instance_file", json::object())));
   auto a = p.wait();
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.text, kBrokenLock);
@@ -180,11 +140,17 @@ TEST(Dispatcher, ManyTasksAreEachAnsweredOnce) {
   std::vector<std::unique_ptr<Probe>> probes;
   for (int i = 0; i < n; ++i) {
     probes.push_back(std::make_unique<Probe>());
-    dispatch_command(*app, probes.back()->make("read_file", json::object()));
+    fw::dispatch(*app, commands(), probes.back()->make("read_file", json::object()));
   }
   for (auto& p : probes) p->wait();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (auto& p : probes) EXPECT_EQ(p->count(), 1u);
+}
+
+TEST(SecondLaunch, ArgumentListIsPrintedQuotedAndEscaped) {
+  EXPECT_EQ(debug_list({"/usr/bin/calvenor2"}), R"(["/usr/bin/calvenor2"])");
+  EXPECT_EQ(debug_list({"a b", "say \"hi\"", "C:\\x", "tab\there\n", "\x1b", "日本語.txt"}),
+            R"(["a b", "say \"hi\"", "C:\\x", "tab\there\n", "\u{1b}", "日本語.txt"])");
 }
 
 }  // namespace
