@@ -134,6 +134,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
   if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
+  if (cfg_.own_page) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
   // Realise without mapping so the page runs while the window stays hidden.
   gtk_widget_realize(window_);
@@ -281,6 +282,13 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure*, gpointer da
 gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
   static_cast<GtkWindowImpl*>(data)->state_ = ev->new_window_state;
   return FALSE;
+}
+
+void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (ev != WEBKIT_LOAD_FINISHED || self->destroyed_) return;
+  WindowEvent e{WindowEventKind::PageLoaded};
+  self->app_.impl().window_event(*self, e);
 }
 
 gboolean GtkWindowImpl::on_focus(GtkWidget*, GdkEventFocus* ev, gpointer data) {

@@ -7,6 +7,7 @@
 #include "shell/dispatcher.hpp"
 #include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
+#include "shell/store_notices.hpp"
 
 #include <cstdio>
 
@@ -16,6 +17,11 @@ namespace calvenor::shell {
 fw::facilities::StoreOptions store_options();
 
 int run(int argc, char** argv) {
+  auto notices = store_notices();
+  fw::facilities::WindowStateOptions window_state;
+  window_state.on_unreadable = [notices](const std::filesystem::path& file, const std::filesystem::path& copy) {
+    notices->unreadable(file, copy);
+  };
   fw::Builder builder;
   builder.facility(fw::facilities::os())
       .facility(fw::facilities::cli())
@@ -29,7 +35,10 @@ int run(int argc, char** argv) {
       .single_instance(on_second_instance)
       .facility(fw::facilities::clipboard())
       .on_window_event(on_main_close_requested)
-      .facility(fw::facilities::window_state())
+      .on_window_event([notices](fw::App& app, fw::Window& w, const fw::WindowEvent& ev) {
+        notices->on_window_event(app, w, ev);
+      })
+      .facility(fw::facilities::window_state(std::move(window_state)))
       .facility(fw::facilities::store(store_options()))
       .facility(fw::facilities::dialog())
       .facility(fw::facilities::fs())
