@@ -153,7 +153,7 @@ void register_builtin_ops(App& app) {
     inv.resolve(nullptr);
   });
 
-  app.impl().register_op("event|emit", [](App& app, Window&, Invocation inv) {
+  app.impl().register_op("event|emit", [](App& app, Window& w, Invocation inv) {
     Args args(inv);
     auto name = args.text("event");
     if (!name) {
@@ -161,8 +161,10 @@ void register_builtin_ops(App& app) {
       return;
     }
     const json& a = inv.args();
-    app.emit(*name, a.contains("payload") ? a["payload"] : json(nullptr));
+    json payload = a.contains("payload") ? a["payload"] : json(nullptr);
+    app.emit(*name, payload);
     inv.resolve(nullptr);
+    for (auto& l : app.impl().page_emit_listeners) l(app, w, *name, payload);
   });
   for (const char* op : {"event|listen", "event|unlisten"})
     app.impl().register_op(op, [](App&, Window&, Invocation inv) { inv.resolve(nullptr); });

@@ -35,8 +35,8 @@ int run(int argc, char** argv) {
       .single_instance(on_second_instance)
       .facility(fw::facilities::clipboard())
       .on_window_event(on_main_close_requested)
-      .on_window_event([notices](fw::App& app, fw::Window& w, const fw::WindowEvent& ev) {
-        notices->on_window_event(app, w, ev);
+      .on_page_emit([notices](fw::App& app, fw::Window& w, const std::string& event, const fw::json&) {
+        notices->on_page_emit(app, w, event);
       })
       .facility(fw::facilities::window_state(std::move(window_state)))
       .facility(fw::facilities::store(store_options()))

@@ -9,8 +9,9 @@ std::shared_ptr<StoreNotices> store_notices() {
 
 void StoreNotices::unreadable(const std::filesystem::path& file, const std::filesystem::path& copy) {
   std::lock_guard lock(mutex_);
-  pending_.push_back({{"file", file.filename().string()}, {"copy", copy.string()}});
-  flush_locked();
+  nlohmann::json notice = {{"file", file.filename().string()}, {"copy", copy.string()}};
+  unreadable_.push_back(notice);
+  if (app_ && main_asked_) app_->emit(kUnreadableEvent, notice);
 }
 
 void StoreNotices::clear_text_kept(std::vector<std::string> keys) {
@@ -20,20 +21,15 @@ void StoreNotices::clear_text_kept(std::vector<std::string> keys) {
   if (app_) app_->emit(kClearTextKeptEvent, {{"keys", kept_}});
 }
 
-void StoreNotices::flush_locked() {
-  if (!app_ || !main_loaded_) return;
-  for (auto& notice : pending_) app_->emit(kUnreadableEvent, notice);
-  pending_.clear();
-}
-
-void StoreNotices::on_window_event(fw::App& app, fw::Window& window, const fw::WindowEvent& ev) {
-  if (ev.kind != fw::WindowEventKind::PageLoaded) return;
+void StoreNotices::on_page_emit(fw::App& app, fw::Window& window, const std::string& event) {
+  if (event != kNoticesWantedEvent) return;
   std::lock_guard lock(mutex_);
   app_ = &app;
   if (window.label() == "main") {
-    main_loaded_ = true;
-    flush_locked();
-  } else if (window.label() == "settings" && !kept_.empty()) {
+    // A page that loads again has lost what it showed: it is told again.
+    main_asked_ = true;
+    for (const auto& notice : unreadable_) app.emit(kUnreadableEvent, notice);
+  } else if (window.label() == "settings") {
     app.emit(kClearTextKeptEvent, {{"keys", kept_}});
   }
 }

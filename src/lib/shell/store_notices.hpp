@@ -1,9 +1,9 @@
 #pragma once
 // What the user must be told about the settings files: a file that could not
-// be read (told once, in the main window, with where its copy is) and API
-// keys that stay in clear text in ".settings.dat" (told in the settings
-// window while it is so). The stores report from their own thread; the pages
-// hear it as events once they have loaded.
+// be read (in the main window, with where its copy is) and API keys that stay
+// in clear text in ".settings.dat" (in the settings window while it is so).
+// The stores report from their own thread; a page asks for what there is to
+// tell once its modules run, and hears later news as it comes.
 #include "framework/app.hpp"
 
 #include <filesystem>
@@ -14,6 +14,8 @@
 
 namespace calvenor::shell {
 
+// From a page: tell me what there is (no payload).
+inline constexpr const char* kNoticesWantedEvent = "settings-notices-wanted";
 // {"file": ".settings.dat", "copy": "/abs/path/.settings.dat.unreadable-..."}
 inline constexpr const char* kUnreadableEvent = "settings-file-unreadable";
 // {"keys": ["groqApiKey"]}: the keys kept in the file (may be empty)
@@ -23,15 +25,13 @@ class StoreNotices {
  public:
   void unreadable(const std::filesystem::path& file, const std::filesystem::path& copy);
   void clear_text_kept(std::vector<std::string> keys);
-  void on_window_event(fw::App& app, fw::Window& window, const fw::WindowEvent& ev);
+  void on_page_emit(fw::App& app, fw::Window& window, const std::string& event);
 
  private:
-  void flush_locked();
-
   std::mutex mutex_;
-  fw::App* app_ = nullptr;
-  bool main_loaded_ = false;
-  std::vector<nlohmann::json> pending_;  // unreadable files not yet told
+  fw::App* app_ = nullptr;  // set once a page has asked
+  bool main_asked_ = false;
+  std::vector<nlohmann::json> unreadable_;  // every one of this run
   std::vector<std::string> kept_;
 };
 
