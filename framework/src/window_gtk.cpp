@@ -192,7 +192,13 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
 
   webkit_script_message_reply_ref(reply);
   auto jctx = retain(jsc_value_get_context(value));
-  auto sender = [reply, ctx = std::shared_ptr<JSCContext>(jctx.release(), gobject_unref{})](bool ok, std::string text) {
+  // The sender travels with the call to workers and the store thread, and the
+  // last copy may die there: JavaScriptCore objects must only ever be
+  // released on the main thread, or a late release races the engine.
+  std::shared_ptr<JSCContext> shared_ctx(jctx.release(), [](JSCContext* c) {
+    if (c) run_on_main([c] { g_object_unref(c); });
+  });
+  auto sender = [reply, ctx = std::move(shared_ctx)](bool ok, std::string text) {
     run_on_main([reply, ctx, ok, text = std::move(text)]() mutable {
       const char status = ok ? '1' : '0';
       if (!text.empty() && text.front() == ' ')
