@@ -27,6 +27,7 @@ test('Apply without a Secret Service keeps the clear-text key in the file, acros
     assert.match(note, /Secret Service/);
     assert.doesNotMatch(note, /Gemini/);
     assert.equal(await s.run(() => document.getElementById('groq-api-key').value), 'gsk-clear-42');
+    await click(s, 'tab-ai');
     await screenshot(s, 'settings-no-keyring');
     await click(s, 'save-settings-btn');
     await waitFor(() => readSettings(home).groqModel !== undefined && readSettings(home).editorAlign !== undefined, {
