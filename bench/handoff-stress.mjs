@@ -4,11 +4,11 @@
 //     -DCMAKE_CXX_FLAGS=-fsanitize=address -DCMAKE_C_FLAGS=-fsanitize=address \
 //     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address && cmake --build build-asan --target calvenor2
 //   ASAN_OPTIONS=detect_leaks=0 CALVENOR_BIN=build-asan/calvenor2 \
-//     tests/e2e/run-one.sh bench/handoff-stress.mjs [rounds] [seed]
+//     ROUNDS=1000 SEED=15 tests/e2e/run-one.sh bench/handoff-stress.mjs
 import { stressHandoff } from '../tests/e2e/handoff-stress.mjs';
 
-const rounds = Number(process.argv[2] ?? 1000);
-const seed = Number(process.argv[3] ?? 15);
+const rounds = Number(process.env.ROUNDS ?? 1000);
+const seed = Number(process.env.SEED ?? 15);
 const started = Date.now();
 const { log, exitCode, counts } = await stressHandoff({
   rounds,

@@ -1,9 +1,9 @@
 // Many rounds of kill -9 of the program and its web processes during
 // write_file, force_save_file and the store's save; prints what it found.
-// Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/kill-during-save.mjs [rounds]
+// Run: ROUNDS=100 CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/kill-during-save.mjs
 import { killDuringSave } from '../tests/e2e/kill-during-save.mjs';
 
-const rounds = Number(process.argv[2] ?? 100);
+const rounds = Number(process.env.ROUNDS ?? 100);
 const started = Date.now();
 const { faults, tally } = await killDuringSave({
   rounds,
