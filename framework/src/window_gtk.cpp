@@ -308,6 +308,11 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   }
   WindowEvent ev{WindowEventKind::Destroyed};
   impl.window_event(*self, ev);
+  // The web view and its content manager can outlive this window (the
+  // engine, an automation session or a pending reply may hold them): no
+  // later signal of theirs may reach the freed window.
+  if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
+  if (self->ucm_) g_signal_handlers_disconnect_by_data(self->ucm_.get(), self);
   self->window_ = nullptr;
   self->view_ = nullptr;
   // Release after GTK has finished with the signal.
