@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { appDir, launch, sleep, tempHome } from './harness.mjs';
+import { appDir, launch, sleep, tempHome, withTimeout } from './harness.mjs';
 
 const STORE = 'e2e-kill.dat';
 
@@ -108,7 +108,13 @@ export async function killDuringSave({ rounds, minMs = 20, maxMs = 600, log = ()
         }
       }
     } finally {
-      await s.quit().catch(() => {});
+      // The program is gone: end the driver without waiting on its session.
+      await withTimeout(s.driver.quit(), 3000).catch(() => {});
+      if (s.driverProc.exitCode === null) {
+        const gone = new Promise((r) => s.driverProc.once('exit', r));
+        s.driverProc.kill('SIGKILL');
+        await gone;
+      }
     }
 
     const range = [...Array(versions).keys()].map((k) => first + k);
