@@ -37,6 +37,10 @@ Builder& Builder::on_window_event(WindowEventFn fn) {
   window_listeners_.push_back(std::move(fn));
   return *this;
 }
+Builder& Builder::on_page_emit(PageEmitFn fn) {
+  page_emit_listeners_.push_back(std::move(fn));
+  return *this;
+}
 Builder& Builder::invoke_handler(CommandHandler fn) {
   order_.push_back("invoke-handler");
   handler_ = std::move(fn);
@@ -70,6 +74,7 @@ std::expected<std::unique_ptr<App>, std::string> Builder::build(Context ctx, int
   impl->setup = setup_;
   impl->second_instance = second_instance_;
   impl->window_listeners = window_listeners_;
+  impl->page_emit_listeners = page_emit_listeners_;
   impl->handler = handler_;
   unsigned n = std::max(4u, std::thread::hardware_concurrency());
   impl->workers = std::make_unique<WorkerPool>(n);

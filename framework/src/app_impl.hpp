@@ -33,6 +33,7 @@ struct App::Impl {
   SetupFn setup;
   SecondInstanceFn second_instance;
   std::vector<WindowEventFn> window_listeners;
+  std::vector<PageEmitFn> page_emit_listeners;
   CommandHandler handler;
   RunEventFn run_event;
 

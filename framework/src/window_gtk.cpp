@@ -60,6 +60,52 @@ void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* dat
   }
 }
 
+// The web view's own menu keeps its editing entries but never offers to
+// leave or reload the page: that would throw away unsaved work unasked.
+bool is_navigation(WebKitContextMenuAction action) {
+  return action == WEBKIT_CONTEXT_MENU_ACTION_GO_BACK || action == WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD ||
+         action == WEBKIT_CONTEXT_MENU_ACTION_STOP || action == WEBKIT_CONTEXT_MENU_ACTION_RELOAD;
+}
+
+// Under automation, CALVENOR_TEST_CONTEXT_MENU names a file that gets one
+// line per menu shown: the stock actions it offers, as numbers.
+void record_menu(WebKitContextMenu* menu) {
+  const char* file = std::getenv("CALVENOR_TEST_CONTEXT_MENU");
+  if (!file || !*file) return;
+  json actions = json::array();
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next)
+    actions.push_back(int(webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(l->data))));
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%s\n", actions.dump().c_str());
+    std::fclose(f);
+  }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer app) {
+  std::vector<WebKitContextMenuItem*> drop;
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+    if (is_navigation(webkit_context_menu_item_get_stock_action(item))) drop.push_back(item);
+  }
+  for (auto* item : drop) webkit_context_menu_remove(menu, item);
+  // A separator left at either end or doubled by the removal goes too.
+  for (bool again = true; again;) {
+    again = false;
+    GList* items = webkit_context_menu_get_items(menu);
+    for (GList* l = items; l; l = l->next) {
+      bool sep = webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(l->data));
+      bool next_sep = l->next && webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(l->next->data));
+      if (sep && (l == items || !l->next || next_sep)) {
+        webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(l->data));
+        again = true;
+        break;
+      }
+    }
+  }
+  if (static_cast<App*>(app)->context().allow_automation) record_menu(menu);
+  return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: show nothing
+}
+
 }  // namespace
 
 GtkWindowImpl::GtkWindowImpl(App& app, WindowConfig cfg) : app_(app), cfg_(std::move(cfg)) {}
@@ -159,7 +205,9 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
+  if (cfg_.own_page) g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), &app_);
   if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
+  if (cfg_.own_page) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
   // Realise without mapping so the page runs while the window stays hidden.
   gtk_widget_realize(window_);
@@ -241,6 +289,11 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   }
   WindowEvent ev{WindowEventKind::Destroyed};
   impl.window_event(*self, ev);
+  // The web view and its content manager can outlive this window (the
+  // engine, an automation session or a pending reply may hold them): no
+  // later signal of theirs may reach the freed window.
+  if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
+  if (self->ucm_) g_signal_handlers_disconnect_by_data(self->ucm_.get(), self);
   self->window_ = nullptr;
   self->view_ = nullptr;
   // Release after GTK has finished with the signal.
@@ -268,6 +321,13 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure*, gpointer da
 gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
   static_cast<GtkWindowImpl*>(data)->state_ = ev->new_window_state;
   return FALSE;
+}
+
+void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  if (ev != WEBKIT_LOAD_FINISHED || self->destroyed_) return;
+  WindowEvent e{WindowEventKind::PageLoaded};
+  self->app_.impl().window_event(*self, e);
 }
 
 gboolean GtkWindowImpl::on_focus(GtkWidget*, GdkEventFocus* ev, gpointer data) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -166,20 +167,67 @@ TEST_F(StoreTest, ShutdownWritesAChangeMadeJustBefore) {
   EXPECT_FALSE(service->call("plugin:store|get", {{"rid", rid}, {"key", "isDarkMode"}}).has_value());
 }
 
-TEST_F(StoreTest, AnUnreadableFileGivesAnEmptyRecordAndIsKeptUntilAChange) {
-  for (std::string bad : {"{ not json", "[1, 2]", "\"text\""}) {
-    SCOPED_TRACE(bad);
+// The copies of `name` kept beside it, oldest name first.
+std::vector<fs::path> copies_of(const fs::path& dir, const std::string& name) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with(name + ".unreadable-")) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsKeptBesideItselfBeforeAnythingIsWrittenOverIt) {
+  const std::pair<const char*, std::string> broken[] = {
+      {"truncated", "{\n  \"editorAlign\": \"le"},
+      {"missing the last brace", "{\n  \"editorAlign\": \"left\",\n  \"sessionFilePaths\": [\"/a.md\"]\n"},
+      {"garbage", "this is not a settings file at all"},
+      {"an array", "[1, 2]"},
+      {"empty", ""},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe", 18)},
+      {"a NUL inside", std::string("{\"editorAlign\": \"le\0ft\"}", 25)},
+  };
+  for (const auto& [what, bad] : broken) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     write_text(dir / ".settings.dat", bad);
-    start();
+    std::vector<std::pair<std::string, std::string>> told;
+    auto o = secrets.options();
+    o.on_unreadable = [&told](const fs::path& file, const fs::path& copy) { told.emplace_back(file, copy); };
+    start(std::move(o));
     json rid = load();
     EXPECT_EQ(ok("length", {{"rid", rid}}), 0);
+    auto kept = copies_of(dir, ".settings.dat");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read_text(kept[0]), bad);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, (dir / ".settings.dat").string());
+    EXPECT_EQ(told[0].second, kept[0].string());
+
+    // Nothing changed: an explicit save leaves the file as it is.
     ok("save", {{"rid", rid}});
-    std::this_thread::sleep_for(150ms);
     EXPECT_EQ(read_text(dir / ".settings.dat"), bad);
     set(rid, "editorAlign", "left");
     ok("save", {{"rid", rid}});
     EXPECT_EQ(json::parse(read_text(dir / ".settings.dat")), json({{"editorAlign", "left"}}));
+    EXPECT_EQ(read_text(kept[0]), bad);
     service.reset();
+
+    // Broken again the same way: the earlier copy serves; broken otherwise:
+    // a second copy, the first untouched.
+    write_text(dir / ".settings.dat", bad);
+    start();
+    load();
+    service.reset();
+    EXPECT_EQ(copies_of(dir, ".settings.dat").size(), 1u);
+    write_text(dir / ".settings.dat", bad + "!");
+    start();
+    load();
+    service.reset();
+    auto now = copies_of(dir, ".settings.dat");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(read_text(now[0]), bad);
+    EXPECT_EQ(read_text(now[1]), bad + "!");
   }
 }
 
@@ -269,11 +317,41 @@ TEST_F(StoreTest, WithoutSecretStorageKeysStayInMemoryAndAClearTextOneIsNotLost)
   EXPECT_EQ(file, json({{"groqApiKey", "gsk-old"}, {"groqModel", "m2"}}));
   EXPECT_EQ(get(rid, "geminiApiKey"), json::array({"AIza-new", true}));
 
-  // Replacing the old key in a run without secret storage drops it from the file.
+  // The settings window stores the key again as it shows it: still in the
+  // file, also across a restart; a new value takes its place there.
+  set(rid, "groqApiKey", "gsk-old");
+  ok("save", {{"rid", rid}});
+  EXPECT_EQ(json::parse(read_text(dir / ".settings.dat")), json({{"groqApiKey", "gsk-old"}, {"groqModel", "m2"}}));
+  service.reset();
+  start(secrets.options());
+  rid = load();
+  EXPECT_EQ(get(rid, "groqApiKey"), json::array({"gsk-old", true}));
+  set(rid, "groqApiKey", "gsk-new");
+  ok("save", {{"rid", rid}});
+  EXPECT_EQ(json::parse(read_text(dir / ".settings.dat")), json({{"groqApiKey", "gsk-new"}, {"groqModel", "m2"}}));
+  EXPECT_EQ(get(rid, "groqApiKey"), json::array({"gsk-new", true}));
+
+  // Once the secret storage is back, the next store moves it out of the file.
+  secrets.available = true;
   set(rid, "groqApiKey", "gsk-new");
   ok("save", {{"rid", rid}});
   EXPECT_EQ(json::parse(read_text(dir / ".settings.dat")), json({{"groqModel", "m2"}}));
-  EXPECT_EQ(get(rid, "groqApiKey"), json::array({"gsk-new", true}));
+  EXPECT_EQ(secrets.items["groqApiKey"], "gsk-new");
+}
+
+TEST_F(StoreTest, TheKeysKeptInClearTextAreToldAsTheyChange) {
+  secrets.available = false;
+  write_text(dir / ".settings.dat", R"({"groqApiKey": "gsk-old", "geminiApiKey": "AIza-old"})");
+  std::vector<std::vector<std::string>> told;
+  auto o = secrets.options();
+  o.on_clear_text_kept = [&told](const std::vector<std::string>& keys) { told.push_back(keys); };
+  start(std::move(o));
+  json rid = load();
+  ok("delete", {{"rid", rid}, {"key", "geminiApiKey"}});
+  secrets.available = true;
+  set(rid, "groqApiKey", "gsk-old");
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(told, (std::vector<Keys>{Keys{"geminiApiKey", "groqApiKey"}, Keys{"groqApiKey"}, Keys{}}));
 }
 
 }  // namespace

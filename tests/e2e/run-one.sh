@@ -2,12 +2,17 @@
 # Runs one end-to-end test file on a display, a session bus and a keyring of
 # its own: two copies of the program on one bus would become one.
 set -euo pipefail
-file="$1"
+file="$(readlink -f "$1")"
+# A file that says so runs on a bus without a Secret Service.
+no_secrets=""
+grep -q '^// e2e: no Secret Service' "$file" && no_secrets=1
 if [[ -z "${CALVENOR_E2E_INNER:-}" ]]; then
   export CALVENOR_E2E_INNER=1
   # Its own process group, so services the bus started cannot outlive the
   # test and hold the runner's output open.
-  setsid dbus-run-session -- "$0" "$@" &
+  bus=()
+  [[ -n "$no_secrets" ]] && bus=(--config-file="$(dirname "$(readlink -f "$0")")/session-no-secrets.conf")
+  setsid dbus-run-session "${bus[@]}" -- "$0" "$@" &
   leader=$!
   rc=0
   wait "$leader" || rc=$?
@@ -33,7 +38,7 @@ export DISPLAY=":$(head -n1 "$scratch/display")"
 xcompmgr -n >/dev/null 2>&1 &
 
 # An unlocked Secret Service for the API keys.
-echo -n "calvenor-test" | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1 || true
+[[ -n "$no_secrets" ]] || echo -n "calvenor-test" | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1 || true
 
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 node --test --test-reporter=spec "$file"

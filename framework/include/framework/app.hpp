@@ -65,6 +65,8 @@ using SetupFn = std::function<std::expected<void, std::string>(App&)>;
 using SecondInstanceFn = std::function<void(App&, std::vector<std::string> argv, std::string cwd)>;
 using WindowEventFn = std::function<void(App&, Window&, const WindowEvent&)>;
 using CommandHandler = std::function<bool(App&, Invocation)>;  // false: name not handled
+// A page emitted an event (after it went out to every window).
+using PageEmitFn = std::function<void(App&, Window&, const std::string& event, const json& payload)>;
 using RunEventFn = std::function<void(App&, const RunEvent&)>;
 
 // A platform facility: registered by name; set up in registration order.
@@ -87,6 +89,7 @@ class Builder {
   Builder& setup(SetupFn fn);
   Builder& single_instance(SecondInstanceFn fn);
   Builder& on_window_event(WindowEventFn fn);
+  Builder& on_page_emit(PageEmitFn fn);
   Builder& invoke_handler(CommandHandler fn);
 
   // Fails if a state type was registered twice.
@@ -103,6 +106,7 @@ class Builder {
   SecondInstanceFn second_instance_;
   bool single_instance_on_ = false;
   std::vector<WindowEventFn> window_listeners_;
+  std::vector<PageEmitFn> page_emit_listeners_;
   CommandHandler handler_;
   std::vector<std::string> order_;
 };

@@ -20,9 +20,15 @@ Facility dialog();
 Facility fs();
 
 // Window geometry kept per label in `file_name` inside the app's config folder.
+// Told when a file of the app's folder could not be read and was kept beside
+// itself (`copy`) before the program writes a fresh one over it. Runs on any
+// thread.
+using UnreadableFn = std::function<void(const std::filesystem::path& file, const std::filesystem::path& copy)>;
+
 struct WindowStateOptions {
   std::string file_name = ".window-state.json";
   bool size = true, position = true;  // the other aspects are never kept
+  UnreadableFn on_unreadable;
 };
 Facility window_state(WindowStateOptions opts = {});
 
@@ -38,6 +44,10 @@ struct StoreOptions {
   std::function<std::optional<std::string>(const std::string& key)> secret_get;
   std::function<bool(const std::string& key, const std::string& value)> secret_set;
   std::function<bool(const std::string& key)> secret_delete;
+  // Told, on the store thread, which secret keys stay in clear text in
+  // `secret_file` because the secret storage could not take them (none: empty).
+  std::function<void(const std::vector<std::string>& keys)> on_clear_text_kept;
+  UnreadableFn on_unreadable;
   std::chrono::milliseconds autosave_delay{100};
 };
 Facility store(StoreOptions opts = {});

@@ -30,7 +30,8 @@ struct WindowConfig {
   bool own_page = true;  // false: a foreign server's page (no API, no schemes)
 };
 
-enum class WindowEventKind { CloseRequested, Destroyed, Moved, Resized, Focused };
+// PageLoaded: an own page has finished loading (its modules have run).
+enum class WindowEventKind { CloseRequested, Destroyed, Moved, Resized, Focused, PageLoaded };
 
 struct WindowEvent {
   WindowEventKind kind;

@@ -78,7 +78,9 @@ Reply emit_from_worker(const Call& c, const std::string& event) {
 
 Reply emit(const Call& c, const std::string& event) {
   const json& a = c.args();
-  c.app.emit(event, a.contains("payload") ? a["payload"] : json(nullptr));
+  json payload = a.contains("payload") ? a["payload"] : json(nullptr);
+  c.app.emit(event, payload);
+  for (auto& l : c.app.impl().page_emit_listeners) l(c.app, *c.window, event, payload);
   return nullptr;
 }
 

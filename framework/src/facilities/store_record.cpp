@@ -1,11 +1,14 @@
 #include "facilities/store_record.hpp"
 
+#include "facilities/unreadable_copy.hpp"
+
 #include <cstdio>
 
 namespace fw::store {
 
-Record::Record(std::string name, std::filesystem::path file, const facilities::StoreOptions* secrets)
-    : name_(std::move(name)), file_(std::move(file)), secrets_(secrets) {}
+Record::Record(std::string name, std::filesystem::path file, const facilities::StoreOptions* secrets,
+               const facilities::StoreOptions* opts)
+    : name_(std::move(name)), file_(std::move(file)), secrets_(secrets), opts_(opts ? opts : secrets) {}
 
 void Record::load() {
   LoadedFile loaded = read_store_file(file_);
@@ -13,9 +16,32 @@ void Record::load() {
   state_ = loaded.state;
   dirty_ = false;
   kept_clear_text_.clear();
-  if (state_ == FileState::Unreadable)
-    std::fprintf(stderr, "store %s: the file could not be read; starting from an empty record\n", name_.c_str());
-  if (secrets_) migrate_clear_text();
+  keep_error_.reset();
+  if (state_ == FileState::Unreadable) keep_unreadable();
+  if (secrets_) {
+    migrate_clear_text();
+    tell_clear_text_kept();
+  }
+}
+
+void Record::keep_unreadable() {
+  auto copy = keep_unreadable_copy(file_);
+  if (!copy) {
+    keep_error_ = copy.error();
+    std::fprintf(stderr, "store %s: the file could not be read, nor kept (%s); it is not written this run\n",
+                 name_.c_str(), copy.error().c_str());
+    return;
+  }
+  std::fprintf(stderr, "store %s: the file could not be read; kept as %s, starting from an empty record\n",
+               name_.c_str(), copy->c_str());
+  if (opts_ && opts_->on_unreadable) opts_->on_unreadable(file_, *copy);
+}
+
+void Record::tell_clear_text_kept() {
+  if (!secrets_->on_clear_text_kept) return;
+  std::vector<std::string> keys;
+  for (const auto& [key, text] : kept_clear_text_) keys.push_back(key);
+  secrets_->on_clear_text_kept(keys);
 }
 
 void Record::migrate_clear_text() {
@@ -65,9 +91,22 @@ std::expected<void, std::string> Record::set(const std::string& key, json value)
     }
     if (!value.is_string()) return std::unexpected("the value of " + key + " must be a string");
     std::string text = value.get<std::string>();
-    if (kept_clear_text_.erase(key)) changed();
     secret_cache_[key] = text;
-    if (!secrets_->secret_set || !secrets_->secret_set(key, text))
+    bool stored = secrets_->secret_set && secrets_->secret_set(key, text);
+    if (auto kept = kept_clear_text_.find(key); kept != kept_clear_text_.end()) {
+      // The file held this key in clear text: it moves out once the secret
+      // storage takes it, and until then a save must not lose it.
+      if (stored) {
+        kept_clear_text_.erase(kept);
+        changed();
+        tell_clear_text_kept();
+      } else if (kept->second != text) {
+        kept->second = text;
+        changed();
+      }
+      return {};
+    }
+    if (!stored)
       std::fprintf(stderr, "store %s: %s is kept in memory for this run; the secret storage is unavailable\n",
                    name_.c_str(), key.c_str());
     return {};
@@ -81,7 +120,10 @@ bool Record::remove(const std::string& key) {
   if (is_secret(key)) {
     bool existed = secret(key).has_value();
     secret_cache_[key] = std::nullopt;
-    if (kept_clear_text_.erase(key)) changed();
+    if (kept_clear_text_.erase(key)) {
+      changed();
+      tell_clear_text_kept();
+    }
     if (secrets_->secret_delete) secrets_->secret_delete(key);
     return existed;
   }
@@ -109,6 +151,7 @@ void Record::clear() {
 std::expected<void, std::string> Record::save(bool explicit_save) {
   bool worth_writing = dirty_ || (explicit_save && state_ != FileState::Unreadable);
   if (!worth_writing) return {};
+  if (keep_error_) return std::unexpected("the file could not be read and could not be kept: " + *keep_error_);
   json out = data_;
   for (const auto& [key, text] : kept_clear_text_) out[key] = text;
   std::error_code ec;

@@ -13,11 +13,16 @@ class Record {
  public:
   using json = nlohmann::json;
 
-  // `secrets` is null for a store without secret keys.
-  Record(std::string name, std::filesystem::path file, const facilities::StoreOptions* secrets);
+  // `secrets` is null for a store without secret keys; `opts` gives the
+  // notices (may be null).
+  Record(std::string name, std::filesystem::path file, const facilities::StoreOptions* secrets,
+         const facilities::StoreOptions* opts = nullptr);
 
   // (Re)reads the file. Clear-text secrets found in it move to the secret
-  // storage; one that cannot be moved stays in the file as it was.
+  // storage; one that cannot be moved stays in the file as it was, also
+  // when a page stores it again, until the secret storage takes it. A file
+  // that cannot be read is kept beside itself first; while no copy could
+  // be kept, saves are refused.
   void load();
 
   std::optional<json> get(const std::string& key);
@@ -39,10 +44,14 @@ class Record {
   std::optional<std::string> secret(const std::string& key);
   void migrate_clear_text();
   void changed() noexcept { dirty_ = true; }
+  void keep_unreadable();
+  void tell_clear_text_kept();
 
   std::string name_;
   std::filesystem::path file_;
   const facilities::StoreOptions* secrets_;
+  const facilities::StoreOptions* opts_;
+  std::optional<std::string> keep_error_;  // an unreadable file that could not be kept
   json data_ = json::object();
   FileState state_ = FileState::Missing;
   bool dirty_ = false;

@@ -136,7 +136,7 @@ std::expected<json, std::string> Service::load(const std::string& command, const
     if (s->record.name() == *name) return json(s->rid);
   if (!dir_) dir_ = dir_fn_();
   const facilities::StoreOptions* secrets = *name == opts_.secret_file ? &opts_ : nullptr;
-  auto open = std::make_unique<Open>(Open{stores_.size() + 1, Record(*name, *dir_ / *name, secrets), {}});
+  auto open = std::make_unique<Open>(Open{stores_.size() + 1, Record(*name, *dir_ / *name, secrets, &opts_), {}});
   open->record.load();
   touched(*open);  // a migrated secret leaves the file soon
   stores_.push_back(std::move(open));

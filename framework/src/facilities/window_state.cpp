@@ -2,9 +2,11 @@
 // followed while it lives, written to the config folder at exit.
 #include "facilities/internal.hpp"
 #include "facilities/op.hpp"
+#include "facilities/unreadable_copy.hpp"
 #include "framework/facilities.hpp"
 #include "framework/posix/safe_replace.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -39,6 +41,7 @@ struct State {
   std::filesystem::path file;
   std::mutex mutex;
   GeometryMap saved;
+  bool keep_failed = false;  // an unreadable file that could not be kept
 
   // A maximised, fullscreen or minimised window keeps its last normal geometry.
   void follow(const Window& w) {
@@ -64,6 +67,7 @@ struct State {
   }
 
   std::expected<void, std::string> write() {
+    if (keep_failed) return std::unexpected("the file could not be read and could not be kept");
     std::string text;
     {
       std::lock_guard lock(mutex);
@@ -72,6 +76,28 @@ struct State {
     return posix::replace_file(file.string(), text);
   }
 };
+
+// A file that is there but not a JSON object is kept beside itself: the
+// exit writes over it.
+void read_saved(State& st) {
+  std::error_code ec;
+  if (!std::filesystem::exists(st.file, ec) && !ec) return;
+  std::ifstream in(st.file, std::ios::binary);
+  std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+  if (in && !in.bad() && json::parse(text, nullptr, false).is_object()) {
+    st.saved = parse_geometry(text);
+    return;
+  }
+  auto copy = keep_unreadable_copy(st.file);
+  if (!copy) {
+    std::fprintf(stderr, "the window state could not be read, nor kept (%s); it is not written this run\n",
+                 copy.error().c_str());
+    st.keep_failed = true;
+    return;
+  }
+  std::fprintf(stderr, "the window state could not be read; kept as %s\n", copy->c_str());
+  if (st.opts.on_unreadable) st.opts.on_unreadable(st.file, *copy);
+}
 
 void register_ops(App& app, const std::shared_ptr<State>& st) {
   auto restore = [st](const Call& c, const std::optional<std::string>& label) -> Reply {
@@ -106,8 +132,7 @@ Facility window_state(WindowStateOptions opts) {
   return {"window-state",
           [st](App& app) -> std::expected<void, std::string> {
             st->file = app_config_dir(app) / st->opts.file_name;
-            std::ifstream in(st->file, std::ios::binary);
-            if (in) st->saved = parse_geometry(std::string(std::istreambuf_iterator<char>(in), {}));
+            read_saved(*st);
             auto& impl = app.impl();
             impl.window_config_hooks.push_back([st](WindowConfig& cfg) { st->apply(cfg); });
             impl.window_listeners.push_back([st](App&, Window& w, const WindowEvent& ev) {

@@ -8,6 +8,7 @@
 #include "shell/context.hpp"
 #include "shell/lifecycle.hpp"
 #include "shell/states.hpp"
+#include "shell/store_notices.hpp"
 
 #include <cstdio>
 
@@ -17,6 +18,11 @@ namespace calvenor::shell {
 fw::facilities::StoreOptions store_options();
 
 int run(int argc, char** argv) {
+  auto notices = store_notices();
+  fw::facilities::WindowStateOptions window_state;
+  window_state.on_unreadable = [notices](const std::filesystem::path& file, const std::filesystem::path& copy) {
+    notices->unreadable(file, copy);
+  };
   fw::Builder builder;
   builder.facility(fw::facilities::os())
       .facility(fw::facilities::cli())
@@ -31,7 +37,10 @@ int run(int argc, char** argv) {
       .facility(fw::facilities::clipboard())
       .on_window_event(on_main_close_requested)
       .on_window_event(on_board_close_requested)
-      .facility(fw::facilities::window_state())
+      .on_page_emit([notices](fw::App& app, fw::Window& w, const std::string& event, const fw::json&) {
+        notices->on_page_emit(app, w, event);
+      })
+      .facility(fw::facilities::window_state(std::move(window_state)))
       .facility(fw::facilities::store(store_options()))
       .facility(fw::facilities::dialog())
       .facility(fw::facilities::fs())

@@ -2,6 +2,7 @@
 #include "framework/facilities.hpp"
 #include "settings/api_keys.hpp"
 #include "settings/secret_store.hpp"
+#include "shell/store_notices.hpp"
 
 #include <memory>
 
@@ -18,6 +19,12 @@ fw::facilities::StoreOptions store_options() {
     return secrets->store(key, value).has_value();
   };
   opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key).has_value(); };
+  opts.on_clear_text_kept = [notices = store_notices()](const std::vector<std::string>& keys) {
+    notices->clear_text_kept(keys);
+  };
+  opts.on_unreadable = [notices = store_notices()](const std::filesystem::path& file, const std::filesystem::path& copy) {
+    notices->unreadable(file, copy);
+  };
   return opts;
 }
 
