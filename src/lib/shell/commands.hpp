@@ -44,6 +44,7 @@ void cmd_export_with_pandoc(fw::App&, const fw::Invocation&);
 void cmd_init_pty(fw::App&, const fw::Invocation&);
 void cmd_write_pty(fw::App&, const fw::Invocation&);
 void cmd_resize_pty(fw::App&, const fw::Invocation&);
+void cmd_ack_pty(fw::App&, const fw::Invocation&);
 // Companion servers
 void cmd_open_opencode(fw::App&, const fw::Invocation&);
 void cmd_open_silly_tavern(fw::App&, const fw::Invocation&);

@@ -41,6 +41,7 @@ constexpr Command kCommands[] = {
     {{"init_pty", kMain}, cmd_init_pty},
     {{"write_pty", kMain}, cmd_write_pty},
     {{"resize_pty", kMain}, cmd_resize_pty},
+    {{"ack_pty", kMain}, cmd_ack_pty},
     {{"open_terminal_window", kTask}, cmd_open_terminal_window},
     {{"open_opencode", kTask}, cmd_open_opencode},
     {{"open_silly_tavern", kTask}, cmd_open_silly_tavern},
@@ -49,10 +50,10 @@ constexpr Command kCommands[] = {
 const CommandInfo kInfos[] = {
 #define X(i) kCommands[i].info
     X(0),  X(1),  X(2),  X(3),  X(4),  X(5),  X(6),  X(7),  X(8),  X(9),  X(10), X(11), X(12), X(13),
-    X(14), X(15), X(16), X(17), X(18), X(19), X(20), X(21), X(22), X(23), X(24), X(25), X(26), X(27),
+    X(14), X(15), X(16), X(17), X(18), X(19), X(20), X(21), X(22), X(23), X(24), X(25), X(26), X(27), X(28),
 #undef X
 };
-static_assert(std::size(kCommands) == 28);
+static_assert(std::size(kCommands) == 29);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The application's command handler: 28 names, each run on the main thread
+// The application's command handler: 29 names, each run on the main thread
 // or as a task, with its arguments read in order.
 #include "framework/app.hpp"
 

@@ -61,15 +61,15 @@ std::unique_ptr<fw::App> make_app() {
   return std::move(*app);
 }
 
-TEST(CommandTable, HasTwentyEightNamesNineOnTheMainThread) {
+TEST(CommandTable, HasTwentyNineNamesTenOnTheMainThread) {
   auto table = command_table();
-  ASSERT_EQ(table.size(), 28u);
+  ASSERT_EQ(table.size(), 29u);
   std::set<std::string_view> main;
   for (auto& c : table)
     if (c.main_thread) main.insert(c.name);
   EXPECT_EQ(main, (std::set<std::string_view>{"get_initial_file", "get_second_instance_file", "get_mac_file_event",
                                                "set_simple_fullscreen", "open_in_browser", "toggle_devtools",
-                                               "init_pty", "write_pty", "resize_pty"}));
+                                               "init_pty", "write_pty", "resize_pty", "ack_pty"}));
 }
 
 TEST(Dispatcher, NamesMatchWholeAndCaseSensitive) {
