@@ -12,7 +12,7 @@ namespace calvenor::terminal {
 class OutputGate {
  public:
   // Chunks in flight before the reader waits for the page.
-  static constexpr int kWindow = 16;
+  static constexpr int kWindow = 64;
   // A page that stops answering (its window was closed) holds output back
   // no longer than this; then the reader goes on as if every chunk had been seen.
   static constexpr std::chrono::milliseconds kPatience{500};

@@ -11,7 +11,11 @@ TerminalEvents app_events(fw::App& app) {
       .data =
           [&app](std::uint64_t session, std::string text) {
             fw::post_to_main([&app, session, text = std::move(text)] {
-              app.emit("terminal-data", fw::json{{"session", session}, {"data", text}});
+              // Only the terminal's page listens; a flood parsed by every
+              // other page too would slow the main editor down with it.
+              if (auto w = app.window("terminal"))
+                w->deliver_event("terminal-data", fw::json{{"session", session}, {"data", text}}.dump(
+                                                      -1, ' ', false, fw::json::error_handler_t::replace));
             });
           },
       .exit =

@@ -16,8 +16,9 @@ struct TerminalEvents {
   std::function<void(std::uint64_t session)> exit;
 };
 
-// Events to every window, from the main thread; `terminal-exit` only while a
-// window labelled `terminal` exists. Callable from any thread.
+// From the main thread: `terminal-data` to the window labelled `terminal`,
+// `terminal-exit` to every window while that window exists. Callable from
+// any thread.
 TerminalEvents app_events(fw::App& app);
 
 }  // namespace calvenor::terminal

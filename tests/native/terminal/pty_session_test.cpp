@@ -229,14 +229,14 @@ TEST_F(PtySession, AFolderThatDoesNotExistStartsTheShellAtHome) {
 TEST_F(PtySession, OutputWaitsForThePageToCatchUp) {
   rec_->set_ack(false);
   const auto s = start();
-  type("head -c 3000000 /dev/zero | tr '\\0' x; echo '<''done=1>'\n");
+  type("head -c 8000000 /dev/zero | tr '\\0' x; echo '<''done=1>'\n");
   std::this_thread::sleep_for(300ms);
   EXPECT_LE(rec_->chunk_count(s), std::size_t(OutputGate::kWindow));
   rec_->set_ack(true);
   for (std::size_t i = 0; i < OutputGate::kWindow; ++i) ack_pty(*state_, s);
   EXPECT_EQ(printed(s, "done"), "1");
   const auto t = rec_->text(s);
-  EXPECT_GE(std::count(t.begin(), t.end(), 'x'), 3000000);
+  EXPECT_GE(std::count(t.begin(), t.end(), 'x'), 8000000);
 }
 
 }  // namespace
