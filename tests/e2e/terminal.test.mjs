@@ -44,8 +44,11 @@ test('the terminal runs bash in the document folder, follows the window and clos
       await pressInMain(s, [C], '`');
       await terminalWindow(s);
       assert.equal(await s.run(() => window.__terminalPage.term.options.fontSize), 16);
-      const { cols } = await emulatorSize(s);
-      assert.notEqual(cols, 80, 'the emulator was fitted to its window');
+      // 80 columns until the fit that follows the fonts.
+      const cols = await waitFor(async () => {
+        const c = (await emulatorSize(s)).cols;
+        return c !== 80 && c;
+      }, { message: 'the first fit' });
       await typeLine(s, 'echo こんにちは; tput cols; pwd');
       const text = await waitForScreen(s, `\n${cols}\n${defaultFolder}`);
       assert.match(text, /^こんにちは$/m);
@@ -65,7 +68,10 @@ test('the terminal runs bash in the document folder, follows the window and clos
     });
 
     await t.test('exit closes the window', async () => {
-      await typeLine(s, 'exit');
+      // The key's answer may come after its window is gone.
+      await typeLine(s, 'exit').catch((e) => {
+        if (e.name !== 'NoSuchWindowError') throw e;
+      });
       await waitFor(async () => !(await terminalOpen(s)), { message: 'the terminal window to close' });
       assert.match(s.stdout(), /Shell process exited!/);
     });

@@ -13,6 +13,7 @@ struct Opener {
   bool resizable = true;
   bool devtools = false;
   bool show = true, focus = true;
+  bool separate_process = false;
 };
 
 void toggle(fw::App& app, const fw::Invocation& inv, const Opener& o) {
@@ -28,6 +29,7 @@ void toggle(fw::App& app, const fw::Invocation& inv, const Opener& o) {
   cfg.devtools = o.devtools;
   cfg.decorations = false;
   cfg.transparent = true;
+  cfg.separate_process = o.separate_process;
   // The openers always answer null; a failed build is only logged.
   fw::toggle_window(app, std::move(cfg), {o.show, o.focus}, [inv](std::expected<void, std::string> r) {
     if (!r) std::fprintf(stderr, "could not open window: %s\n", r.error().c_str());
@@ -64,8 +66,9 @@ void cmd_open_idea_processor(fw::App& app, const fw::Invocation& inv) {
                     .min_width = 640, .min_height = 480});
 }
 void cmd_open_terminal_window(fw::App& app, const fw::Invocation& inv) {
+  // A flood of shell output keeps to the terminal's own web process.
   toggle(app, inv, {.label = "terminal", .title = "", .width = 640, .height = 480, .min_width = 640,
-                    .min_height = 480, .show = false, .focus = false});
+                    .min_height = 480, .show = false, .focus = false, .separate_process = true});
 }
 
 }  // namespace calvenor::shell
