@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "export/epub_export.hpp"
+#include "export/epub/epub_export.hpp"
 #include "sample_novel.hpp"
 
 extern char** environ;

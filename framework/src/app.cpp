@@ -191,9 +191,8 @@ int on_command_line(GApplication*, GApplicationCommandLine* cmdline, gpointer da
   auto& impl = app->impl();
   if (g_application_command_line_get_is_remote(cmdline)) {
     int argc = 0;
-    gchar** argv = g_application_command_line_get_arguments(cmdline, &argc);
-    std::vector<std::string> args(argv, argv + argc);
-    g_strfreev(argv);
+    gstrv_ptr argv(g_application_command_line_get_arguments(cmdline, &argc));
+    std::vector<std::string> args(argv.get(), argv.get() + argc);
     const gchar* cwd = g_application_command_line_get_cwd(cmdline);
     if (impl.second_instance) impl.second_instance(*app, std::move(args), cwd ? cwd : "");
     return 0;

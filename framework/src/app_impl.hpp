@@ -1,7 +1,7 @@
 #pragma once
 // Internals of App shared by the framework's own files.
 #include "framework/app.hpp"
-#include "framework/gobject_ptr.hpp"
+#include "framework/handle.hpp"
 #include "framework/worker_pool.hpp"
 
 #include <gtk/gtk.h>

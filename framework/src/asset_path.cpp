@@ -1,6 +1,6 @@
 #include "asset_path.hpp"
 
-#include "framework/gobject_ptr.hpp"
+#include "framework/handle.hpp"
 
 #include <glib.h>
 

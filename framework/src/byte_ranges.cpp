@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "framework/handle.hpp"
+
 #include <memory>
 #include <string>
 
@@ -9,8 +11,7 @@ namespace fw {
 
 std::optional<std::vector<ByteRange>> requested_ranges(std::string_view header, std::uint64_t total) {
   if (header.empty()) return std::nullopt;
-  std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> h(
-      soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST), &soup_message_headers_unref);
+  handle<SoupMessageHeaders, soup_message_headers_unref> h(soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST));
   soup_message_headers_append(h.get(), "Range", std::string(header).c_str());
   SoupRange* raw = nullptr;
   int n = 0;

@@ -1,5 +1,7 @@
 #include "framework/main_thread.hpp"
 
+#include "framework/handle.hpp"
+
 #include <glib.h>
 
 #include <atomic>
@@ -16,8 +18,6 @@ gboolean run_once(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void destroy_fn(gpointer data) { delete static_cast<std::function<void()>*>(data); }
-
 }  // namespace
 
 void mark_main_thread() noexcept { main_id.store(std::this_thread::get_id()); }
@@ -25,8 +25,8 @@ void mark_main_thread() noexcept { main_id.store(std::this_thread::get_id()); }
 bool on_main_thread() noexcept { return main_id.load() == std::this_thread::get_id(); }
 
 void post_to_main(std::function<void()> fn) {
-  auto* heap = new std::function<void()>(std::move(fn));
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, heap, destroy_fn);
+  auto [data, destroy] = owned_data(std::move(fn));
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, data, destroy);
 }
 
 void run_on_main(std::function<void()> fn) {
@@ -34,8 +34,8 @@ void run_on_main(std::function<void()> fn) {
     fn();
     return;
   }
-  auto* heap = new std::function<void()>(std::move(fn));
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, heap, destroy_fn);
+  auto [data, destroy] = owned_data(std::move(fn));
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, data, destroy);
 }
 
 }  // namespace fw

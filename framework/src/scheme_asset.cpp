@@ -8,6 +8,7 @@
 #include "scheme_response.hpp"
 #include "scope.hpp"
 #include "window_gtk.hpp"
+#include "framework/posix/unique_fd.hpp"
 
 #include <fcntl.h>
 #include <gio/gunixinputstream.h>
@@ -63,14 +64,6 @@ std::string content_type(const std::string& path) {
   return mime ? mime.get() : "application/octet-stream";
 }
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
-
 std::expected<std::string, int> read_range(int fd, const ByteRange& r) {
   std::string out(r.size(), '\0');
   std::uint64_t done = 0;
@@ -84,7 +77,7 @@ std::expected<std::string, int> read_range(int fd, const ByteRange& r) {
 }
 
 // The whole file, streamed from the descriptor.
-void answer_file(WebKitURISchemeRequest* request, Fd& fd, std::uint64_t size, const std::string& type) {
+void answer_file(WebKitURISchemeRequest* request, posix::unique_fd& fd, std::uint64_t size, const std::string& type) {
   auto stream = adopt(g_unix_input_stream_new(fd.release(), TRUE));
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), gint64(size)));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
@@ -109,20 +102,17 @@ void answer_ranges(WebKitURISchemeRequest* request, int fd, std::uint64_t size, 
            {{"Content-Range", fmt::format("bytes {}-{}/{}", ranges[0].start, ranges[0].end, size)}});
     return;
   }
-  std::unique_ptr<SoupMultipart, decltype(&soup_multipart_free)> parts(soup_multipart_new("multipart/byteranges"),
-                                                                       &soup_multipart_free);
+  handle<SoupMultipart, soup_multipart_free> parts(soup_multipart_new("multipart/byteranges"));
   for (const auto& r : ranges) {
     auto body = read_range(fd, r);
     if (!body) return answer(request, body.error());
-    std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> ph(
-        soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART), &soup_message_headers_unref);
+    handle<SoupMessageHeaders, soup_message_headers_unref> ph(soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART));
     soup_message_headers_replace(ph.get(), "Content-Type", type.c_str());
     soup_message_headers_set_content_range(ph.get(), goffset(r.start), goffset(r.end), goffset(size));
     gbytes_ptr bytes(g_bytes_new(body->data(), body->size()));
     soup_multipart_append_part(parts.get(), ph.get(), bytes.get());
   }
-  std::unique_ptr<SoupMessageHeaders, decltype(&soup_message_headers_unref)> mh(
-      soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE), &soup_message_headers_unref);
+  handle<SoupMessageHeaders, soup_message_headers_unref> mh(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
   GBytes* raw = nullptr;
   soup_multipart_to_message(parts.get(), mh.get(), &raw);
   gbytes_ptr body(raw);
@@ -148,13 +138,14 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   if (!path) return answer(request, path.error());
   if (!admitted(app, *path)) return answer(request, 403);
 
-  Fd fd{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
-  if (fd.fd < 0) {
+  // Opening never waits on a FIFO; only a regular file is served.
+  posix::unique_fd fd(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) {
     int e = errno;
     return answer(request, e == ENOENT || e == ENOTDIR ? 404 : e == EACCES || e == EPERM ? 403 : 500);
   }
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return answer(request, 500);
+  if (::fstat(fd.get(), &st) != 0) return answer(request, 500);
   if (!S_ISREG(st.st_mode)) return answer(request, 404);
   auto size = std::uint64_t(st.st_size);
   std::string type = content_type(*path);
@@ -162,7 +153,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* range = req_headers ? soup_message_headers_get_one(req_headers, "Range") : nullptr;
   auto ranges = size > 0 && range ? requested_ranges(range, size) : std::nullopt;
-  if (ranges) return answer_ranges(request, fd.fd, size, type, *ranges);
+  if (ranges) return answer_ranges(request, fd.get(), size, type, *ranges);
   answer_file(request, fd, size, type);
 }
 

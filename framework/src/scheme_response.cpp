@@ -1,6 +1,6 @@
 #include "scheme_response.hpp"
 
-#include "framework/gobject_ptr.hpp"
+#include "framework/handle.hpp"
 
 #include <libsoup/soup.h>
 

@@ -31,13 +31,13 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto* app = static_cast<App*>(data);
   const auto& id = app->context().identity;
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  handle<WebKitApplicationInfo, webkit_application_info_unref> owned(webkit_application_info_new());
+  WebKitApplicationInfo* info = owned.get();
   webkit_application_info_set_name(info, id.automation_name.c_str());
   int major = 0, minor = 0, micro = 0;
   std::sscanf(id.version.c_str(), "%d.%d.%d", &major, &minor, &micro);
   webkit_application_info_set_version(info, guint64(major), guint64(minor), guint64(micro));
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), app);
 }
 

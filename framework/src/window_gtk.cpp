@@ -33,17 +33,24 @@ void trace_load(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
 
 // Files and folders dropped onto a page join the scope; the drop itself
 // never navigates (the navigation policy refuses file: URLs).
+// Shares one reference among a call's holders. The last of them may be a
+// worker thread, and WebKit's values are released on the main thread only.
+template <auto Ref, auto Unref, class T>
+std::shared_ptr<T> share_on_main(T* p) {
+  if (p) Ref(p);
+  return std::shared_ptr<T>(p, [](T* q) { run_on_main([q] { free_with<Unref>{}(q); }); });
+}
+
 void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer app) {
-  gchar** uris = gtk_selection_data_get_uris(data);
+  gstrv_ptr uris(gtk_selection_data_get_uris(data));
   if (!uris) return;
-  for (gchar** u = uris; *u; ++u) {
+  for (gchar** u = uris.get(); *u; ++u) {
     gchar_ptr path(g_filename_from_uri(*u, nullptr, nullptr));
     if (!path) continue;
     std::error_code ec;
     bool dir = std::filesystem::is_directory(path.get(), ec);
     grant_pick(*static_cast<App*>(app), path.get(), dir ? Pick::FolderRecursive : Pick::File);
   }
-  g_strfreev(uris);
 }
 
 }  // namespace
@@ -147,20 +154,20 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
 void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
   // The relay sits in an isolated world: page scripts cannot reach the
   // handler, and the origin it stamps cannot be forged by them.
-  auto* relay = webkit_user_script_new_for_world(std::string(scripts::relay).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr,
-                                                 nullptr);
-  webkit_user_content_manager_add_script(ucm, relay);
-  webkit_user_script_unref(relay);
+  using user_script_ptr = handle<WebKitUserScript, webkit_user_script_unref>;
+  user_script_ptr relay(webkit_user_script_new_for_world(std::string(scripts::relay).c_str(),
+                                                         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld,
+                                                         nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, relay.get());
 
   std::string members;
   for (const auto& extra : page_scripts(app_)) members += extra + ",\n";
   std::string api = fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];{}\n}})();",
                                 json_string(cfg_.label), page_init_json(app_, cfg_.label), members, scripts::page_api);
-  auto* page = webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(ucm, page);
-  webkit_user_script_unref(page);
+  user_script_ptr page(webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm, page.get());
 }
 
 bool GtkWindowImpl::shows_own_origin() const {
@@ -189,9 +196,9 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   // The payload is parsed before this handler returns: no copy of it is needed.
   std::string_view args = msg;
 
-  webkit_script_message_reply_ref(reply);
-  auto jctx = retain(jsc_value_get_context(value));
-  auto sender = [reply, ctx = std::shared_ptr<JSCContext>(jctx.release(), gobject_unref{})](bool ok, std::string text) {
+  auto sender = [reply = share_on_main<webkit_script_message_reply_ref, webkit_script_message_reply_unref>(reply),
+                 ctx = share_on_main<g_object_ref, object_unref>(jsc_value_get_context(value))](bool ok,
+                                                                                               std::string text) {
     run_on_main([reply, ctx, ok, text = std::move(text)]() mutable {
       const char status = ok ? '1' : '0';
       if (!text.empty() && text.front() == ' ')
@@ -203,8 +210,7 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
       gbytes_ptr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
                                                   [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
       auto v = adopt(jsc_value_new_string_from_bytes(ctx.get(), bytes.get()));
-      webkit_script_message_reply_return_value(reply, v.get());
-      webkit_script_message_reply_unref(reply);
+      webkit_script_message_reply_return_value(reply.get(), v.get());
     });
   };
 
@@ -453,7 +459,9 @@ void GtkWindowImpl::print() {
   if (!view_) return;
   auto op = adopt(webkit_print_operation_new(view_));
   auto setup = adopt(gtk_page_setup_new());
-  gtk_page_setup_set_paper_size(setup.get(), gtk_paper_size_new(GTK_PAPER_NAME_A4));
+  // The setup copies the paper size: ours is freed here.
+  handle<GtkPaperSize, gtk_paper_size_free> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
+  gtk_page_setup_set_paper_size(setup.get(), a4.get());
   webkit_print_operation_set_page_setup(op.get(), setup.get());
   webkit_print_operation_run_dialog(op.get(), GTK_WINDOW(window_));
 }

@@ -240,3 +240,20 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
   session.scriptTimeout = timeout;
   return session;
 }
+
+/**
+ * Starts the program, hands it to `body`, and always ends it, also when
+ * start-up or the body fails. options: those of launch(), plus `ready`
+ * (awaited with the session before the body) and `quit` (how to end it;
+ * the session's own quit by default).
+ */
+export async function withProgram(options, body) {
+  const { ready, quit = (s) => s.quit(), ...launchOptions } = options ?? {};
+  const s = await launch(launchOptions);
+  try {
+    if (ready) await ready(s);
+    return await body(s);
+  } finally {
+    await quit(s);
+  }
+}

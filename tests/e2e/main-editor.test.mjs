@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { Key } from 'selenium-webdriver';
-import { workspace, start, tabs, editorText, writeSettings, readSettings, waitFor, tempHome, spyRequests } from './main-helpers.mjs';
+import { workspace, withEditor, tabs, editorText, writeSettings, readSettings, waitFor, tempHome, spyRequests } from './main-helpers.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const sjis = new TextDecoder('shift_jis');
@@ -30,8 +30,7 @@ test('a file named at start opens alone; the session then holds only it', { time
   const ws = workspace();
   const home = tempHome();
   writeSettings(home, { sessionFilePaths: [ws.file('two.md'), ws.file('three.md')] });
-  const s = await start(ws, { home, args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { home, args: [ws.file('one.md')] }, async (s) => {
     const t = await tabs(s);
     assert.deepEqual(t.paths, [ws.file('one.md')]);
     assert.equal(t.active, ws.file('one.md'));
@@ -39,9 +38,7 @@ test('a file named at start opens alone; the session then holds only it', { time
     await waitFor(() => JSON.stringify(readSettings(home).sessionFilePaths) === JSON.stringify([ws.file('one.md')]), {
       message: 'the session replaced by the start file',
     });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('without a start file the session reopens in order; a deleted file is reported and skipped', { timeout: 90000 }, async () => {
@@ -50,35 +47,28 @@ test('without a start file the session reopens in order; a deleted file is repor
   const gone = ws.file('gone.md');
   writeSettings(home, { sessionFilePaths: [ws.file('one.md'), gone, ws.file('two.md'), ws.file('three.md')] });
   ws.answer(null); // the message box for the missing file
-  const s = await start(ws, { home });
-  try {
+  await withEditor(ws, { home }, async (s) => {
     const t = await tabs(s);
     assert.deepEqual(t.paths, [ws.file('one.md'), ws.file('two.md'), ws.file('three.md')]);
     assert.equal(t.active, ws.file('three.md'));
     assert.equal(ws.pending(), 0, 'no message was shown for the missing file');
     assert.deepEqual(await s.run(() => window.__editorApp.recentFiles), [ws.file('three.md'), ws.file('two.md'), ws.file('one.md')]);
     await waitFor(() => !readSettings(home).sessionFilePaths.includes(gone), { message: 'the missing file dropped from the session' });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('an empty session opens one Untitled tab', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws);
-  try {
+  await withEditor(ws, {}, async (s) => {
     assert.deepEqual((await tabs(s)).paths, ['Untitled']);
     // The switch to the new tab finishes after start-up; the status bar follows it.
     await s.waitForPage(() => document.getElementById('status-filepath').textContent === 'Untitled', { message: 'the status bar' });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('a Shift_JIS file stays Shift_JIS through Save and Save As, with LF line breaks', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('sjis.txt')] });
-  try {
+  await withEditor(ws, { args: [ws.file('sjis.txt')] }, async (s) => {
     const status = await s.run(() => [
       document.getElementById('status-encoding').textContent,
       document.getElementById('status-line-ending').textContent,
@@ -98,15 +88,12 @@ test('a Shift_JIS file stays Shift_JIS through Save and Save As, with LF line br
     const t = await tabs(s);
     assert.deepEqual(t.paths, [ws.file('copy.txt')]);
     assert.equal(await s.run(() => window.__editorApp.openTabs[0].encoding), 'Shift_JIS');
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('edits made while a save runs keep the tab unsaved; a failed save is shown', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('two.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('two.md')] }, async (s) => {
     const dirty = await s.run(async () => {
       const a = window.__editorApp;
       a.editorView.dispatch({ changes: { from: 0, insert: 'A' } });
@@ -129,15 +116,12 @@ test('edits made while a save runs keep the tab unsaved; a failed save is shown'
     await s.run(() => window.__editorApp.saveActiveFile());
     assert.equal(ws.pending(), 0, 'the failed save was not shown');
     assert.equal(await s.run(() => window.__editorApp.activeTab().isDirty), true);
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('new tabs are named Untitled, Untitled (2), ...; two quick opens give one tab; closing a dirty tab asks', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws);
-  try {
+  await withEditor(ws, {}, async (s) => {
     await s.driver.actions().keyDown(Key.CONTROL).sendKeys('n').keyUp(Key.CONTROL).perform();
     await s.driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys('n').keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
     await waitFor(async () => (await tabs(s)).paths.length === 3, { message: 'three tabs' });
@@ -175,16 +159,13 @@ test('new tabs are named Untitled, Untitled (2), ...; two quick opens give one t
     await s.run((p) => window.__editorApp.openOrSwitchTab(p), odd);
     const shown = await s.run(() => [document.querySelector('.file-entry.active .file-entry-title').textContent, document.querySelectorAll('#file-list-container b').length]);
     assert.deepEqual(shown, ['<b>&amp;.md ', 0]);
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('quit with two unsaved tabs asks; no keeps everything; a window-manager close runs the same procedure', { timeout: 90000 }, async () => {
   const ws = workspace();
   const home = tempHome();
-  const s = await start(ws, { home, args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { home, args: [ws.file('one.md')] }, async (s) => {
     await s.run((p) => window.__editorApp.openOrSwitchTab(p), ws.file('two.md'));
     await s.run(() => {
       const a = window.__editorApp;
@@ -210,22 +191,17 @@ test('quit with two unsaved tabs asks; no keeps everything; a window-manager clo
     execFileSync('python3', [path.join(here, 'wm_delete.py'), id]);
     assert.equal(await s.exitCode(), 0);
     assert.deepEqual(readSettings(home).sessionFilePaths, [ws.file('one.md'), ws.file('two.md')]);
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('a normal quit without unsaved tabs exits 0 and stores the session', { timeout: 90000 }, async () => {
   const ws = workspace();
   const home = tempHome();
-  const s = await start(ws, { home, args: [ws.file('three.md')] });
-  try {
+  await withEditor(ws, { home, args: [ws.file('three.md')] }, async (s) => {
     await s.run((p) => window.__editorApp.openOrSwitchTab(p), ws.file('one.md'));
     await s.driver.findElement({ css: '#btn-close' }).click();
     assert.equal(await s.exitCode(), 0);
     assert.deepEqual(readSettings(home).sessionFilePaths, [ws.file('three.md'), ws.file('one.md')]);
     assert.equal(readSettings(home).isDarkMode, false);
-  } finally {
-    await s.quit();
-  }
+  });
 });

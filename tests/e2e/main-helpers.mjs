@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launch, repoRoot, tempHome, appDir, waitFor } from './harness.mjs';
+import { withProgram, repoRoot, tempHome, appDir, waitFor } from './harness.mjs';
 
 export const fixtureDir = path.join(repoRoot, 'tests', 'fixtures', 'main');
 
@@ -34,11 +34,13 @@ export function readSettings(home) {
   return JSON.parse(fs.readFileSync(path.join(appDir(home), '.settings.dat'), 'utf8'));
 }
 
-export async function start(ws, { args = [], home = tempHome() } = {}) {
-  const s = await launch({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
+/** Runs `body` with the editor started and ready; the program always ends afterwards. */
+export const withEditor = (ws, { args = [], home = tempHome() } = {}, body) =>
+  withProgram({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers }, ready: editorReady }, body);
+
+export async function editorReady(s) {
   await s.window('main');
   await s.waitForPage(() => !!(window.__editorApp && window.__editorApp.started), { message: 'editor start-up', timeout: 20000 });
-  return s;
 }
 
 /** The tabs as the page holds them. */

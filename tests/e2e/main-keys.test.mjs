@@ -1,9 +1,9 @@
 // Every row of the main page's key table, through WebDriver key events, with
-// the page's actions replaced by recorders; then a few keys for real.
+// the rows the page would run recorded instead; then a few keys for real.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Key } from 'selenium-webdriver';
-import { workspace, start, tabs, editorText, waitFor } from './main-helpers.mjs';
+import { workspace, withEditor, tabs, editorText, waitFor } from './main-helpers.mjs';
 
 const C = Key.CONTROL;
 const S = Key.SHIFT;
@@ -78,8 +78,12 @@ async function record(s) {
     const a = window.__editorApp;
     window.__calls = [];
     window.__prevented = [];
-    for (const n of names) a[n] = (...args) => window.__calls.push(args.length ? `${n}(${args.join(',')})` : n);
-    a.invokeCommand = (c) => window.__calls.push(`command:${c}`);
+    a.watchActions = (row) => {
+      if (row.command) return window.__calls.push(`command:${row.command}`);
+      const n = a.actionName(row.run);
+      if (!names.includes(n)) throw new Error(`a row runs ${n}, which is not among the recorded actions`);
+      window.__calls.push(row.args?.length ? `${n}(${row.args.join(',')})` : n);
+    };
     // On the window in the capture phase, so rows that stop propagation are
     // seen too; modifier presses are not the row's key.
     const modifiers = new Set(['Control', 'Shift', 'Alt', 'Meta']);
@@ -102,8 +106,7 @@ const take = (s) => s.run(() => {
 
 test('each key of the table starts its action and keeps the key from the web view', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     await record(s);
     await (await s.driver.findElement({ css: '.cm-content' })).click();
     for (const [mods, key, expected, how] of rows) {
@@ -147,15 +150,12 @@ test('each key of the table starts its action and keeps the key from the web vie
     assert.deepEqual((await take(s)).calls, ['abortAiProcessing']);
     assert.equal(await editorText(s), before);
     await s.run(() => (window.__editorApp.isAiProcessing = false));
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('keys pressed during an input-method composition never start an action', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     await record(s);
     const r = await s.run(() => {
       const view = window.__editorApp.editorView;
@@ -172,15 +172,12 @@ test('keys pressed during an input-method composition never start an action', { 
     assert.deepEqual(r.notPrevented, [true, true], 'a composing key had its default prevented');
     assert.equal(r.afterComposition, false);
     assert.deepEqual(r.calls, ['saveActiveFile']);
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('Japanese input through an input method enters the composed text and starts no action', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     await record(s);
     await (await s.driver.findElement({ css: '.cm-content' })).click();
     const before = await editorText(s);
@@ -222,15 +219,12 @@ test('Japanese input through an input method enters the composed text and starts
     // After the composition the keys work again.
     await press(s, [C], 's');
     await waitFor(async () => (await s.run(() => window.__calls)).includes('saveActiveFile'), { message: 'Ctrl+S after the composition' });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('the keys for real: new tabs, cycling, dark mode, reload swallowed', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     await (await s.driver.findElement({ css: '.cm-content' })).click();
     await press(s, [C], 'n');
     await press(s, [C], 'n');
@@ -267,7 +261,5 @@ test('the keys for real: new tabs, cycling, dark mode, reload swallowed', { time
     await (await s.driver.findElement({ css: '.cm-content' })).click();
     await press(s, [C], 'z');
     await waitFor(async () => !(await editorText(s)).includes('追加'), { message: 'undo in the first tab' });
-  } finally {
-    await s.quit();
-  }
+  });
 });

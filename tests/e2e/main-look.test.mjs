@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { repoRoot, sleep } from './harness.mjs';
-import { workspace, start, tabs } from './main-helpers.mjs';
+import { workspace, withEditor, tabs } from './main-helpers.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
@@ -28,8 +28,7 @@ async function freshShot(s) {
 
 test('the main window with three tabs, light and dark', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     await s.run((a, b) => window.__editorApp.openOrSwitchTab(a).then(() => window.__editorApp.openOrSwitchTab(b)), ws.file('two.md'), ws.file('three.md'));
     await s.run((p) => window.__editorApp.openOrSwitchTab(p), ws.file('one.md'));
     await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: window.__editorApp.editorView.state.doc.length, insert: '\n　窓の外では、まだ雪が降り続いていた。' } }));
@@ -44,7 +43,5 @@ test('the main window with three tabs, light and dark', { timeout: 90000 }, asyn
     // No control is left to the web view's default look.
     const raw = await s.run(() => [...document.querySelectorAll('button')].filter((b) => getComputedStyle(b).borderStyle === 'outset').length);
     assert.equal(raw, 0);
-  } finally {
-    await s.quit();
-  }
+  });
 });

@@ -4,15 +4,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { workspace, start, waitFor } from './main-helpers.mjs';
+import { workspace, withEditor, waitFor } from './main-helpers.mjs';
 import { repoRoot } from './harness.mjs';
 
 const outlineTexts = (s) => s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].map((e) => e.textContent));
 
 test('the outline follows edits; a click on a heading moves the caret there', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('three.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('three.md')] }, async (s) => {
     await waitFor(async () => (await outlineTexts(s)).join() === '第三章', { message: 'the first outline' });
     await s.run(() => {
       const v = window.__editorApp.editorView;
@@ -50,9 +49,7 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
     // Deleting the heading drops it from the outline.
     await s.run((p) => window.__editorApp.editorView.dispatch({ changes: { from: p, to: p + 3 } }), pos);
     await waitFor(async () => (await outlineTexts(s)).join() === '第三章,小見出し', { message: 'the outline after the delete' });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('a long novel: the outline draws only the rows in view and follows edits; headings keep their style', { timeout: 90000 }, async () => {
@@ -60,8 +57,7 @@ test('a long novel: the outline draws only the rows in view and follows edits; h
   // About 1.2 million UTF-16 units and 6000 headings.
   const chapters = Array.from({ length: 6000 }, (_, i) => `# 第${i + 1}章\n${'　本文の行です。'.repeat(24)}\n`);
   fs.writeFileSync(ws.file('long.md'), chapters.join(''));
-  const s = await start(ws, { args: [ws.file('long.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('long.md')] }, async (s) => {
     const rows = () =>
       s.run(() => {
         const texts = [...document.querySelectorAll('#outline-container .outline-text')];
@@ -110,15 +106,12 @@ test('a long novel: the outline draws only the rows in view and follows edits; h
     await s.waitForPage(() => !window.__editorApp.isLargeProse(), { message: 'the Markdown parser back' });
     await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: 'あ'.repeat(1_000_001) } }));
     await s.waitForPage(() => window.__editorApp.isLargeProse(), { message: 'line-by-line headings again' });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 test('the preview, Markdown and export windows get the document as they ask, cut at 50,000 code units', { timeout: 90000 }, async () => {
   const ws = workspace();
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     const main = await s.driver.getWindowHandle();
     assert.equal((await s.invoke('open_shortcut', {})).ok, true);
     await s.window('shortcut');
@@ -171,9 +164,7 @@ test('the preview, Markdown and export windows get the document as they ask, cut
     assert.equal(whole['preview-update-data'].cursorLine, 2);
     assert.equal(whole['markdown-update'].text, edge);
     assert.deepEqual(whole['export-data'], { text: edge });
-  } finally {
-    await s.quit();
-  }
+  });
 });
 
 // The page-resolution test hides dist/ for a moment while it runs beside this one.
@@ -214,8 +205,7 @@ test('code mode switches language and theme; snow, typing sound, Python and Rust
   fs.writeFileSync(ws.file('lib.rs'), 'fn main() {}\n');
   const python = chunkOf('python');
   const rust = chunkOf('rust');
-  const s = await start(ws, { args: [ws.file('one.md')] });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     const look = () =>
       s.run(() => {
         const content = document.querySelector('.cm-content');
@@ -258,7 +248,5 @@ test('code mode switches language and theme; snow, typing sound, Python and Rust
     await s.waitForPage(() => !!document.querySelector('.snow-canvas'), { message: 'the snow' });
     await s.run(() => window.__editorApp.toggleTypeSound());
     await s.waitForPage(() => !!window.__editorApp.typeSoundBuffer, { message: 'the typing sound decoded' });
-  } finally {
-    await s.quit();
-  }
+  });
 });

@@ -4,9 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { appDir, waitFor } from './harness.mjs';
-import { click, fill, mainReady, openSettings, screenshot, start, styles } from './settings-helpers.mjs';
-import { launch } from './harness.mjs';
+import { appDir, tempHome, waitFor, withProgram } from './harness.mjs';
+import { click, fill, mainReady, openSettings, screenshot, styles, withSettingsProgram } from './settings-helpers.mjs';
 import { quitFully } from './session_bus.mjs';
 
 const mainLook = (s) =>
@@ -20,11 +19,12 @@ const mainLook = (s) =>
   }).then(async (st) => ({ ...st, body: await s.run(() => [...document.body.classList]) }));
 
 test('every appearance setting applied in the settings window changes the main window at once and after a restart', async () => {
-  let s = await start();
-  const home = s.home;
+  const home = tempHome();
   const img = path.join(home, "it's (a) pic.png");
   fs.copyFileSync(path.join(process.cwd(), 'resources/img/default_bg.jpg'), img);
-  try {
+  // What the main window shows, checked in the first run and after the restart.
+  let want;
+  await withSettingsProgram(async (s) => {
     await openSettings(s);
     await screenshot(s, 'settings-general');
     await click(s, 'tab-ai');
@@ -58,7 +58,7 @@ test('every appearance setting applied in the settings window changes the main w
     await click(s, 'save-settings-btn');
 
     await s.window('main');
-    const want = (st) => {
+    want = (st) => {
       assert.equal(st[':root']['--editor-max-width'], 'calc(40ch + 20px)');
       assert.equal(st['#editor-container']['padding-left'], '33px');
       assert.equal(st['#editor-container .cm-content']['line-break'], 'normal');
@@ -95,9 +95,8 @@ test('every appearance setting applied in the settings window changes the main w
     );
     assert.ok(loaded, 'the picked picture loads through the local-file protocol');
     await screenshot(s, 'main-light-custom');
-
-    await quitFully(s);
-    s = await launch({ home });
+  }, home);
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await mainReady(s);
     await waitFor(async () => (await mainLook(s))['#app-container']['background-color'] === 'rgb(200, 210, 220)', { message: 'settings restored' });
     want(await mainLook(s));
@@ -105,14 +104,11 @@ test('every appearance setting applied in the settings window changes the main w
     const stored = JSON.parse(fs.readFileSync(path.join(appDir(home), '.settings.dat'), 'utf8'));
     assert.equal(stored.editorMaxWidth, '40');
     assert.equal(stored.editorLineHeight, 2.2);
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('dark mode switched in the main window reaches a listening window; ZEN and spotlight looks', async () => {
-  const s = await start();
-  try {
+  await withSettingsProgram(async (s) => {
     await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: '# 第一章\n雪が降る。\n## 場面\n静かな夜。\n# 第二章\n朝。' }, selection: { anchor: 20 } }));
     await openSettings(s);
     await s.run(() => { window.__themeSeen = []; window.__HOST__.listen('app:theme-changed', (e) => window.__themeSeen.push(e.payload)); });
@@ -146,7 +142,5 @@ test('dark mode switched in the main window reaches a listening window; ZEN and 
     await s.waitForPage(() => !document.body.classList.contains('dark-mode'), { message: 'light again' });
     await s.run(() => window.__editorApp.toggleZenMode());
     await screenshot(s, 'main-spotlight-light');
-  } finally {
-    await quitFully(s);
-  }
+  });
 });

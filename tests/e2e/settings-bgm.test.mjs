@@ -6,8 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { sleep, waitFor } from './harness.mjs';
-import { answerDialog, click, openSettings, start } from './settings-helpers.mjs';
-import { quitFully } from './session_bus.mjs';
+import { answerDialog, click, openSettings, withSettingsProgram } from './settings-helpers.mjs';
 
 // A one-second tone, so a loop shows within the test's time.
 function shortTune(dir) {
@@ -32,8 +31,7 @@ const audio = (s) =>
   });
 
 test('a music file chosen in the settings plays at once, loops, and stops', async () => {
-  const s = await start();
-  try {
+  await withSettingsProgram(async (s) => {
     const tune = shortTune(s.home);
     // The web view plays sound only after the user has acted in the page.
     await s.driver.findElement({ css: '#btn-bgm-toggle' }).click();
@@ -68,14 +66,11 @@ test('a music file chosen in the settings plays at once, loops, and stops', asyn
     assert.equal(off.paused, true);
     await sleep(500);
     assert.equal((await audio(s)).paused, true);
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('switching the music off during its first load keeps it off', async () => {
-  const s = await start();
-  try {
+  await withSettingsProgram(async (s) => {
     // The second toggle lands while the first is still reading the file.
     await s.run(() => {
       const a = window.__editorApp;
@@ -91,7 +86,5 @@ test('switching the music off during its first load keeps it off', async () => {
     // The default piece plays on the next toggle.
     await s.driver.findElement({ css: '#btn-bgm-toggle' }).click();
     await waitFor(async () => (await audio(s)).time > 0.1, { timeout: 15000, message: 'default piece playing' });
-  } finally {
-    await quitFully(s);
-  }
+  });
 });

@@ -2,7 +2,8 @@
 // folder, open the settings window, fill fields, press Apply.
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, repoRoot, sleep, tempHome } from './harness.mjs';
+import { repoRoot, sleep, tempHome, withProgram } from './harness.mjs';
+import { quitFully } from './session_bus.mjs';
 
 export const artifacts = path.join(repoRoot, 'tests', 'artifacts');
 
@@ -14,13 +15,15 @@ export function answerDialog(dir, value) {
   fs.writeFileSync(path.join(dir, `${String(answerNo).padStart(6, '0')}.json`), JSON.stringify(value));
 }
 
-export async function start(home = tempHome()) {
+/** Runs `body` with the program started (dialog answers in `s.answers`) and the main page ready; always ends it. */
+export function withSettingsProgram(body, home = tempHome()) {
   const answers = path.join(home, 'dialog-answers');
   fs.mkdirSync(answers, { recursive: true });
-  const s = await launch({ home, env: { CALVENOR_TEST_DIALOGS: answers } });
-  s.answers = answers;
-  await mainReady(s);
-  return s;
+  const ready = (s) => {
+    s.answers = answers;
+    return mainReady(s);
+  };
+  return withProgram({ home, env: { CALVENOR_TEST_DIALOGS: answers }, ready, quit: quitFully }, body);
 }
 
 export async function mainReady(s) {

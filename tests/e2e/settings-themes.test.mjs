@@ -3,8 +3,8 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { appDir, launch, waitFor } from './harness.mjs';
-import { answerDialog, click, consoleSeen, fill, mainReady, openSettings, spyConsole, start } from './settings-helpers.mjs';
+import { appDir, tempHome, waitFor, withProgram } from './harness.mjs';
+import { answerDialog, click, consoleSeen, fill, mainReady, openSettings, spyConsole, withSettingsProgram } from './settings-helpers.mjs';
 import { ensureKeyring, quitFully } from './session_bus.mjs';
 
 before(() => ensureKeyring());
@@ -16,8 +16,7 @@ const storeGet = async (s, key) => {
 };
 
 test('a theme is saved, applied again and deleted', async () => {
-  const s = await start();
-  try {
+  await withSettingsProgram(async (s) => {
     await openSettings(s);
     await s.run(() => { window.__changes = []; window.__HOST__.listen('settings-changed', (e) => window.__changes.push(e.payload)); });
     assert.equal(await s.run(() => document.querySelector('#user-theme-group option').textContent), '(No user themes)');
@@ -55,16 +54,15 @@ test('a theme is saved, applied again and deleted', async () => {
     await s.waitForPage(() => window.__changes.length === 6);
     assert.deepEqual((await s.run(() => window.__changes))[5], { userBackgroundImagePath: null });
     assert.equal(await storeGet(s, 'userBackgroundImagePath'), undefined);
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('an API key entered in the settings is read by the other pages, kept after a restart and never shown', async () => {
   const key = 'AIzaTESTSECRET-9f8e7d';
-  let s = await start();
-  const home = s.home;
-  try {
+  const home = tempHome();
+  let logs;
+  let mainLogs;
+  await withSettingsProgram(async (s) => {
     await spyConsole(s);
     await openSettings(s);
     await spyConsole(s);
@@ -77,13 +75,12 @@ test('an API key entered in the settings is read by the other pages, kept after 
     await openSettings(s);
     await fill(s, { 'gemini-api-key': '' });
     await click(s, 'save-settings-btn');
-    const logs = await consoleSeen(s);
+    logs = await consoleSeen(s);
     await s.window('main');
     assert.equal(await storeGet(s, 'geminiApiKey'), key);
-    const mainLogs = await consoleSeen(s);
-    await quitFully(s);
-
-    s = await launch({ home });
+    mainLogs = await consoleSeen(s);
+  }, home);
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await mainReady(s);
     assert.equal(await storeGet(s, 'geminiApiKey'), key);
     await openSettings(s);
@@ -93,7 +90,5 @@ test('an API key entered in the settings is read by the other pages, kept after 
     assert.ok(!file.includes(key), 'not in the store file');
     assert.ok(!s.stdout().includes(key), 'not on standard output');
     assert.ok(!logs.includes(key) && !mainLogs.includes(key), 'not in a console log');
-  } finally {
-    await quitFully(s);
-  }
+  });
 });

@@ -4,7 +4,7 @@ import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { appDir, launch, sleep, tempHome, waitFor } from './harness.mjs';
+import { appDir, sleep, tempHome, waitFor, withProgram } from './harness.mjs';
 import { clearSecret, ensureKeyring, lookupSecret, quitFully } from './session_bus.mjs';
 
 before(() => ensureKeyring());
@@ -23,8 +23,7 @@ const ownFile = (home, name) => path.join(appDir(home), name);
 const readIf = (file) => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null);
 
 test('two windows share one record: a value set in one is read at once in the other', async () => {
-  const s = await launch();
-  try {
+  await withProgram({ quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s, 'e2e-shared.dat');
     assert.ok((await s.invoke('open_settings_window', {})).ok);
@@ -34,14 +33,11 @@ test('two windows share one record: a value set in one is read at once in the ot
     assert.ok((await store(s, 'set', { rid: rid2, key: 'editorAlign', value: 'left' })).ok);
     await s.window('main');
     assert.deepEqual(await store(s, 'get', { rid, key: 'editorAlign' }), { ok: true, value: ['left', true] });
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('the file appears about 100 ms after the last of several quick changes, two-space indented', async () => {
-  const s = await launch();
-  try {
+  await withProgram({ quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s, 'e2e-timing.dat');
     const file = ownFile(s.home, 'e2e-timing.dat');
@@ -90,9 +86,7 @@ test('the file appears about 100 ms after the last of several quick changes, two
     }
     assert.ok(writes.at(-1).at - changes[4].after < 1000, 'the last change was written late');
     assert.equal(fs.statSync(file).mode & 0o777, 0o600);
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('an unreadable file gives an empty record and is left alone until a change', async () => {
@@ -101,8 +95,7 @@ test('an unreadable file gives an empty record and is left alone until a change'
   const broken = '{"isDarkMode": tru';
   const file = ownFile(home, 'e2e-broken.dat');
   fs.writeFileSync(file, broken);
-  const s = await launch({ home });
-  try {
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s, 'e2e-broken.dat');
     assert.deepEqual(await store(s, 'keys', { rid }), { ok: true, value: [] });
@@ -112,14 +105,11 @@ test('an unreadable file gives an empty record and is left alone until a change'
     assert.ok((await store(s, 'set', { rid, key: 'isDarkMode', value: true })).ok);
     await waitFor(() => readIf(file) !== broken, { timeout: 2000, message: 'the file replaced' });
     assert.deepEqual(JSON.parse(readIf(file)), { isDarkMode: true });
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('quitting right after a change still writes it', async () => {
-  const s = await launch();
-  try {
+  await withProgram({ quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s, 'e2e-exit.dat');
     await s.run((rid) => {
@@ -128,17 +118,14 @@ test('quitting right after a change still writes it', async () => {
     }, rid);
     assert.equal(await s.exitCode(), 0);
     assert.deepEqual(JSON.parse(readIf(ownFile(s.home, 'e2e-exit.dat'))), { isZenMode: true });
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('API keys go to the Secret Service and never reach the store file', async () => {
   const key = `AIza-e2e-${process.pid}-${Date.now()}`;
   clearSecret('geminiApiKey');
   const home = tempHome();
-  let s = await launch({ home });
-  try {
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s);
     assert.ok((await store(s, 'set', { rid, key: 'geminiApiKey', value: key })).ok);
@@ -150,18 +137,13 @@ test('API keys go to the Secret Service and never reach the store file', async (
     assert.ok(!text.includes(key) && !text.includes('geminiApiKey'), text);
     assert.equal(lookupSecret('geminiApiKey'), key);
     assert.ok(!s.stdout().includes(key), 'the key was written to the output');
-  } finally {
-    await quitFully(s);
-  }
+  });
   // A later run reads it back from the Secret Service.
-  s = await launch({ home });
-  try {
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s);
     assert.deepEqual(await store(s, 'get', { rid, key: 'geminiApiKey' }), { ok: true, value: [key, true] });
-  } finally {
-    await quitFully(s);
-  }
+  });
 });
 
 test('a clear-text key in an existing file is read, moved to the Secret Service and removed from the file', async () => {
@@ -170,8 +152,7 @@ test('a clear-text key in an existing file is read, moved to the Secret Service 
   const home = tempHome();
   fs.mkdirSync(appDir(home), { recursive: true });
   fs.writeFileSync(settingsFile(home), JSON.stringify({ groqApiKey: key, groqModel: 'llama-3.3-70b-versatile' }));
-  const s = await launch({ home });
-  try {
+  await withProgram({ home, quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s);
     assert.deepEqual(await store(s, 'get', { rid, key: 'groqApiKey' }), { ok: true, value: [key, true] });
@@ -182,7 +163,5 @@ test('a clear-text key in an existing file is read, moved to the Secret Service 
     assert.equal(JSON.parse(readIf(settingsFile(home))).groqModel, 'llama-3.3-70b-versatile');
     assert.equal(lookupSecret('groqApiKey'), key);
     assert.ok(!s.stdout().includes(key), 'the key was written to the output');
-  } finally {
-    await quitFully(s);
-  }
+  });
 });

@@ -1,7 +1,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { matchKey, isComposingKey } from '../../web/assets/main/keys.js';
-import { READ_KEYS, readSettings, settingsWrites } from '../../web/assets/main/settings-keys.js';
+import { READ_KEYS, loadSettings, readSettings, saveSettings, settingsWrites } from '../../web/assets/main/settings-keys.js';
+import { createState } from '../../web/assets/main/state.js';
+import * as tabs from '../../web/assets/main/tabs.js';
+import * as viewModes from '../../web/assets/main/view-modes.js';
+import * as ambience from '../../web/assets/main/ambience.js';
+import * as codeMode from '../../web/assets/main/code-mode.js';
+import * as windowOps from '../../web/assets/main/window-ops.js';
+import * as previews from '../../web/assets/main/previews.js';
+import * as launchers from '../../web/assets/main/launchers.js';
+
+// The page actions by name, to read the table's rows by.
+const actions = { ...tabs, ...viewModes, ...ambience, ...codeMode, ...windowOps, ...previews, ...launchers };
+const named = (m) => (m?.run ? Object.keys(actions).find((k) => actions[k] === m.run) : undefined);
 
 const key = (combo) => {
   const parts = combo.split('+');
@@ -26,7 +38,7 @@ test('the key table', () => {
   ];
   for (const [combo, action, args] of rows) {
     const m = matchKey(key(combo), { fontSize: 15 });
-    assert.equal(m?.action, action, combo);
+    assert.equal(named(m), action, combo);
     if (args) assert.deepEqual(m.args, args, combo);
   }
   for (const combo of ['Ctrl+r', 'Ctrl+Shift+R']) assert.deepEqual(matchKey(key(combo)), { swallow: true }, combo);
@@ -45,9 +57,9 @@ test('size keys go by the physical key', () => {
 
 test('platform and mode rows', () => {
   assert.equal(matchKey(key('F11'), { isMac: true }), null);
-  assert.equal(matchKey({ key: 'f', code: 'KeyF', ctrlKey: true, metaKey: true, shiftKey: false }, { isMac: true }).action, 'toggleFullscreen');
+  assert.equal(named(matchKey({ key: 'f', code: 'KeyF', ctrlKey: true, metaKey: true, shiftKey: false }, { isMac: true })), 'toggleFullscreen');
   const altShiftF = { key: 'F', code: 'KeyF', altKey: true, shiftKey: true, ctrlKey: false, metaKey: false };
-  assert.equal(matchKey(altShiftF, { isCodeMode: true }).action, 'formatCode');
+  assert.equal(named(matchKey(altShiftF, { isCodeMode: true })), 'formatCode');
   assert.equal(matchKey(altShiftF, { isCodeMode: false }), null);
   assert.equal(matchKey(key('Ctrl+Shift+F')).stop, true);
   assert.equal(matchKey(key('F1')).stopPropagation, true);
@@ -62,12 +74,12 @@ test('composition keys are recognised', () => {
 test('settings: null and absent take the page fallback; optional paths are written only when set', async () => {
   const stored = { isDarkMode: null, currentFontSize: 20, editorMaxWidth: '60', sessionFilePaths: ['/a', 3, '/b'] };
   const target = { isDarkMode: false, currentFontIndex: 1, currentFontSize: 15 };
-  const { loaded, session } = await readSettings(async (k) => stored[k], target);
+  const { loaded, session } = readSettings(stored, target);
   assert.equal(target.isDarkMode, false);
   assert.equal(target.currentFontSize, 20);
   assert.equal(target.currentFontIndex, 1);
   assert.equal(target.editorMaxWidth, '60');
-  assert.equal(target.currentCodeLanguage, 'html');
+  assert.equal(target.codeLanguage, 'html');
   assert.equal(target.showAiThinkingOverlay, true);
   assert.deepEqual(session, ['/a', '/b']);
   assert.equal(Object.keys(loaded).length, READ_KEYS.length);
@@ -78,4 +90,34 @@ test('settings: null and absent take the page fallback; optional paths are writt
   assert.deepEqual(keys.slice(-2), ['userBgmPath', 'sessionFilePaths']);
   for (const never of ['showAiThinkingOverlay', 'userFontFamily', 'useUiBg', 'codeFontFamily', 'codeFontSize', 'codeLineWrap'])
     assert.equal(keys.includes(never), false, never);
+});
+
+test('settings: start-up is one read of the record, a save one batched write then the file', async () => {
+  const calls = [];
+  const store = {
+    record: async () => (calls.push('record'), { currentFontSize: 18, sessionFilePaths: ['/a.md'] }),
+    setMany: async (values) => calls.push(['setMany', values]),
+    save: async () => calls.push('save'),
+  };
+  const app = { state: createState(), store };
+  const { session } = await loadSettings(app);
+  assert.deepEqual(session, ['/a.md']);
+  assert.equal(app.state.currentFontSize, 18);
+  app.state.openTabs.push({ path: '/a.md' }, { path: 'Untitled' });
+  assert.equal(await saveSettings(app), true);
+  assert.equal(calls.length, 3);
+  assert.deepEqual(calls[0], 'record');
+  const [, values] = calls[1];
+  assert.equal(Object.keys(values).length, 25, 'the 24 editor keys and the session');
+  assert.deepEqual(values.sessionFilePaths, ['/a.md']);
+  assert.equal(values.currentFontSize, 18);
+  assert.equal(calls[2], 'save');
+
+  // A refused write is reported, never thrown; nothing is written while the settings load.
+  store.setMany = async () => Promise.reject('the store is closed');
+  assert.equal(await saveSettings(app), false);
+  app.state.isLoading = true;
+  calls.length = 0;
+  assert.equal(await saveSettings(app), true);
+  assert.deepEqual(calls, []);
 });

@@ -4,12 +4,7 @@
 
 #include <glib.h>
 
-#include <cstring>
-#include <fmt/format.h>
-
 namespace fw::ops {
-
-std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
 
 std::optional<std::filesystem::path> base_directory(App& app, std::string_view name) {
   auto special = [](GUserDirectory d) -> std::optional<std::filesystem::path> {

@@ -3,6 +3,7 @@
 #include "facilities/dialog_responder.hpp"
 #include "facilities/op.hpp"
 #include "framework/facilities.hpp"
+#include "framework/handle.hpp"
 #include "framework/main_thread.hpp"
 #include "scope.hpp"
 
@@ -26,16 +27,11 @@ void run_message(Window& parent, const json& a, std::vector<std::pair<std::strin
   gtk_window_set_title(GTK_WINDOW(dlg), ops::opt_text(a, "title").c_str());
   for (const auto& [label, id] : buttons) gtk_dialog_add_button(GTK_DIALOG(dlg), label.c_str(), id);
   gtk_dialog_set_default_response(GTK_DIALOG(dlg), buttons.front().second);
-  auto* cb = new Done(std::move(done));
-  g_signal_connect_data(
-      dlg, "response",
-      G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
-        auto* f = static_cast<Done*>(data);
-        Done call = std::exchange(*f, nullptr);
-        gtk_widget_destroy(GTK_WIDGET(d));
-        if (call) call(response);
-      }),
-      cb, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
+  connect(dlg, "response", [done = std::move(done)](GtkDialog* d, int response) mutable {
+    Done call = std::exchange(done, nullptr);
+    gtk_widget_destroy(GTK_WIDGET(d));
+    if (call) call(response);
+  });
   gtk_widget_show_all(dlg);
 }
 
@@ -78,12 +74,8 @@ void set_default_path(GtkFileChooser* chooser, const json& o, bool saving) {
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> out;
-  GSList* list = gtk_file_chooser_get_filenames(chooser);
-  for (GSList* l = list; l; l = l->next) {
-    out.emplace_back(static_cast<char*>(l->data));
-    g_free(l->data);
-  }
-  g_slist_free(list);
+  const gstring_list_ptr list(gtk_file_chooser_get_filenames(chooser));
+  for (GSList* l = list.get(); l; l = l->next) out.emplace_back(static_cast<char*>(l->data));
   return out;
 }
 
@@ -101,19 +93,14 @@ void run_chooser(Window& parent, const json& o, GtkFileChooserAction action, Pic
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, o);
   set_default_path(chooser, o, saving);
-  auto* cb = new Picked(std::move(done));
-  g_signal_connect_data(
-      native, "response",
-      G_CALLBACK(+[](GtkNativeDialog* d, int response, gpointer data) {
-        auto* f = static_cast<Picked*>(data);
-        Picked call = std::exchange(*f, nullptr);
-        std::optional<std::vector<std::string>> picked;
-        if (response == GTK_RESPONSE_ACCEPT) picked = chosen_paths(GTK_FILE_CHOOSER(d));
-        // Drop our reference once GTK is done with the signal.
-        post_to_main([d] { g_object_unref(d); });
-        if (call) call(std::move(picked));
-      }),
-      cb, [](gpointer data, GClosure*) { delete static_cast<Picked*>(data); }, GConnectFlags(0));
+  connect(native, "response", [done = std::move(done)](GtkNativeDialog* d, int response) mutable {
+    Picked call = std::exchange(done, nullptr);
+    std::optional<std::vector<std::string>> picked;
+    if (response == GTK_RESPONSE_ACCEPT) picked = chosen_paths(GTK_FILE_CHOOSER(d));
+    // Drop our reference once GTK is done with the signal.
+    post_to_main([owned = std::shared_ptr<GtkNativeDialog>(d, gobject_unref{})] {});
+    if (call) call(std::move(picked));
+  });
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 

@@ -1,14 +1,13 @@
 // File access for pages, limited to what was picked or dropped this run.
 #include "facilities/op.hpp"
 #include "framework/facilities.hpp"
+#include "framework/posix/io.hpp"
+#include "framework/posix/os_error.hpp"
 #include "scope.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 namespace fw::facilities {
 namespace {
@@ -30,29 +29,13 @@ std::expected<stdfs::path, std::string> scoped_path(App& app, const Invocation& 
   return p;
 }
 
-std::expected<std::string, std::string> read_all(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::unexpected(ops::os_error(errno));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(ops::os_error(errno));
-  return data;
-}
+std::expected<std::string, std::string> read_all(const stdfs::path& p) { return posix::read_regular_file(p.string()); }
 
 Result write_all(const stdfs::path& p, std::string_view data, bool append) {
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
-  if (fd < 0) return std::unexpected(ops::os_error(errno));
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return std::unexpected(ops::os_error(e));
-    }
-    done += size_t(n);
-  }
-  if (::close(fd) != 0) return std::unexpected(ops::os_error(errno));
+  posix::unique_fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644));
+  if (!fd) return std::unexpected(posix::os_error_text(errno));
+  if (int error = posix::write_all(fd.get(), data)) return std::unexpected(posix::os_error_text(error));
+  if (int error = fd.close()) return std::unexpected(posix::os_error_text(error));
   return json(nullptr);
 }
 
@@ -114,7 +97,7 @@ void register_ops(App& app) {
                      {"isFile", it->is_regular_file(e2)},
                      {"isSymlink", it->is_symlink(e2)}});
     }
-    if (ec) return std::unexpected(ops::os_error(ec.value()));
+    if (ec) return std::unexpected(posix::os_error_text(ec.value()));
     return out;
   });
 }

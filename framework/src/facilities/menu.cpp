@@ -2,6 +2,7 @@
 // pointer, and an item's action is sent back to the page as "fw:menu".
 #include "facilities/internal.hpp"
 #include "facilities/op.hpp"
+#include "framework/handle.hpp"
 #include "framework/main_thread.hpp"
 #include "window_gtk.hpp"
 
@@ -134,7 +135,7 @@ GtkWidget* build(const std::vector<Item>& items, int rid, std::weak_ptr<GtkWindo
     if (!it.items.empty()) {
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(w), build(it.items, rid, win));
     } else if (it.predefined != "Separator") {
-      auto* action = new std::function<void()>([win, rid, id = it.id, pre = it.predefined] {
+      connect(w, "activate", [win, rid, id = it.id, pre = it.predefined](GtkMenuItem*) {
         auto w = win.lock();
         if (!w || w->destroyed()) return;
         if (const char* cmd = editing_command(pre))
@@ -142,9 +143,6 @@ GtkWidget* build(const std::vector<Item>& items, int rid, std::weak_ptr<GtkWindo
         else
           w->deliver_event("fw:menu", json{{"menu", rid}, {"id", id}}.dump());
       });
-      g_signal_connect_data(
-          w, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer f) { (*static_cast<std::function<void()>*>(f))(); }),
-          action, [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags(0));
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
   }
@@ -173,7 +171,7 @@ void popup(GtkWindowImpl& win, const std::vector<Item>& items, int rid, const js
   }
   // The request came through the page, not a GDK event: GTK still wants a
   // trigger to take its pointer grab from, so one is made for it.
-  std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> trigger(gdk_event_new(GDK_BUTTON_PRESS), &gdk_event_free);
+  handle<GdkEvent, gdk_event_free> trigger(gdk_event_new(GDK_BUTTON_PRESS));
   trigger->button.window = GDK_WINDOW(g_object_ref(gw));
   trigger->button.button = 3;
   trigger->button.time = gtk_get_current_event_time();

@@ -45,9 +45,6 @@ inline std::string opt_text(const json& o, const char* key, std::string fallback
 
 inline bool opt_flag(const json& o, const char* key) { return o.contains(key) && o[key].is_boolean() && o[key].get<bool>(); }
 
-// "{message} (os error N)"
-std::string os_error(int err);
-
 // The folders pages may name as a base: "Resource", "AppConfig", "Home", ...
 std::optional<std::filesystem::path> base_directory(App& app, std::string_view name);
 

@@ -10,8 +10,9 @@ Facility store(StoreOptions opts) {
   f.name = "store";
   f.init = [service, opts = std::move(opts)](App& app) -> std::expected<void, std::string> {
     *service = std::make_shared<store::Service>([&app] { return app_config_dir(app); }, opts);
-    static constexpr const char* kOps[] = {"load", "get_store", "get",  "set",    "has",     "delete", "keys",
-                                           "values", "entries", "length", "clear", "reset", "reload", "save"};
+    static constexpr const char* kOps[] = {"load", "get_store", "get",    "set",     "set_many", "has",
+                                           "delete", "keys",      "values", "entries", "length",   "clear",
+                                           "reset",  "reload",    "save"};
     for (const char* op : kOps) {
       std::weak_ptr<store::Service> weak = *service;
       app.impl().register_op(std::string("store|") + op, [weak](App&, Window&, Invocation inv) {

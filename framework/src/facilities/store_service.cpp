@@ -194,6 +194,22 @@ std::expected<json, std::string> Service::run(const std::string& command, const 
     touched(s);
     return json(nullptr);
   }
+  if (op == "set_many") {
+    // One call for a page's whole save; each key as "set" would take it.
+    auto entries = a.custom("entries", [](const json& v) -> std::expected<const json*, std::string> {
+      if (!v.is_object()) return std::unexpected(describe_unexpected(v, "a map"));
+      return &v;
+    });
+    if (!entries) return std::unexpected(entries.error());
+    for (const auto& [k, v] : (*entries)->items()) {
+      if (auto r = rec.set(k, v); !r) {
+        touched(s);
+        return std::unexpected(r.error());
+      }
+    }
+    touched(s);
+    return json(nullptr);
+  }
   if (op == "delete") {
     auto k = key();
     if (!k) return std::unexpected(k.error());

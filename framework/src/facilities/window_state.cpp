@@ -3,6 +3,7 @@
 #include "facilities/internal.hpp"
 #include "facilities/op.hpp"
 #include "framework/facilities.hpp"
+#include "framework/posix/safe_replace.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -68,17 +69,7 @@ struct State {
       std::lock_guard lock(mutex);
       text = dump_geometry(saved);
     }
-    auto tmp = file;
-    tmp += ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out.flush()) return std::unexpected(ops::os_error(errno));
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) return std::unexpected(ops::os_error(ec.value()));
-    return {};
+    return posix::replace_file(file.string(), text);
   }
 };
 

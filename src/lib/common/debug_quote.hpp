@@ -1,6 +1,7 @@
 #pragma once
-// A string quoted as error texts show values: in double quotes, with quotes,
-// backslashes and control characters escaped (`\u{1b}` for the rest).
+// The quoting of values inside error texts (argument lists, JSON readers): in
+// double quotes, with quotes, backslashes and control characters escaped
+// (`\u{1b}` for the rest). JSON text for replies uses documents/json_text.hpp.
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -5,7 +5,8 @@
 
 namespace calvenor::documents {
 
-// Every byte of the file at `path`, or the operating system's error text.
+// Every byte of the regular file at `path`, or the error text: a system
+// error, a path holding NUL, or a FIFO, device or socket (refused at once).
 std::expected<std::string, std::string> read_file_bytes(const std::string& path);
 
 }  // namespace calvenor::documents

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string_view>
 
-#include "documents/os_error.hpp"
-#include "documents/unique_fd.hpp"
+#include "framework/posix/io.hpp"
 #include "documents/utf8.hpp"
 
 namespace calvenor::documents {
@@ -30,8 +28,9 @@ bool is_directory(int dir_fd, const dirent& entry) {
 }  // namespace
 
 std::expected<std::vector<FileEntry>, std::string> list_files(const std::string& dir_path) {
-  const UniqueDir dir(::opendir(dir_path.c_str()));
-  if (!dir) return std::unexpected(os_error_text(errno));
+  auto opened = fw::posix::open_directory(dir_path);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  const fw::posix::unique_dir dir = std::move(*opened);
   std::vector<FileEntry> entries;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);

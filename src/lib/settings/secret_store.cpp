@@ -2,37 +2,12 @@
 
 #include <libsecret/secret.h>
 
-#include <memory>
+#include "framework/handle.hpp"
 
 namespace calvenor::settings {
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer p) const noexcept {
-    if (p) g_object_unref(p);
-  }
-};
-template <class T>
-using Ref = std::unique_ptr<T, GObjectUnref>;
-
-struct ErrorFree {
-  void operator()(GError* e) const noexcept {
-    if (e) g_error_free(e);
-  }
-};
-struct TableUnref {
-  void operator()(GHashTable* t) const noexcept {
-    if (t) g_hash_table_unref(t);
-  }
-};
-struct ValueUnref {
-  void operator()(SecretValue* v) const noexcept {
-    if (v) secret_value_unref(v);
-  }
-};
-struct ItemListFree {
-  void operator()(GList* l) const noexcept { g_list_free_full(l, g_object_unref); }
-};
+using secret_value_ptr = fw::handle<SecretValue, secret_value_unref>;
 
 const SecretSchema* schema() {
   static const SecretSchema s = {"com.Brannoch.calvenor2.Secret",
@@ -44,77 +19,83 @@ const SecretSchema* schema() {
   return &s;
 }
 
-std::unique_ptr<GHashTable, TableUnref> attributes(const std::string& application, const std::string& name) {
-  std::unique_ptr<GHashTable, TableUnref> t(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+fw::ghash_ptr attributes(const std::string& application, const std::string& name) {
+  fw::ghash_ptr t(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
   g_hash_table_insert(t.get(), g_strdup("application"), g_strdup(application.c_str()));
   g_hash_table_insert(t.get(), g_strdup("name"), g_strdup(name.c_str()));
   return t;
 }
 
-// The unlocked default collection, or null.
-Ref<SecretCollection> collection() {
-  GError* raw = nullptr;
-  Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
-  std::unique_ptr<GError, ErrorFree> err(raw);
-  if (!service) return nullptr;
-  raw = nullptr;
-  Ref<SecretCollection> c(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
-                                                            SECRET_COLLECTION_NONE, nullptr, &raw));
-  err.reset(raw);
-  if (!c || secret_collection_get_locked(c.get())) return nullptr;
+std::unexpected<std::string> failure(const fw::error_slot& err, const char* otherwise) {
+  return std::unexpected(std::string(err ? err.message() : otherwise));
+}
+
+// The unlocked default collection.
+std::expected<fw::gobject_ptr<SecretCollection>, std::string> collection() {
+  fw::error_slot err;
+  auto service = fw::adopt(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, err.out()));
+  if (!service) return failure(err, "no Secret Service");
+  fw::error_slot alias_err;
+  auto c = fw::adopt(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                      SECRET_COLLECTION_NONE, nullptr, alias_err.out()));
+  if (!c) return failure(alias_err, "no default collection");
+  if (secret_collection_get_locked(c.get())) return std::unexpected(std::string("the default collection is locked"));
   return c;
 }
 
-std::unique_ptr<GList, ItemListFree> items(SecretCollection* c, const std::string& application,
-                                           const std::string& name, bool with_secrets) {
-  GError* raw = nullptr;
+std::expected<fw::gobject_list_ptr, std::string> items(SecretCollection* c, const std::string& application,
+                                                       const std::string& name, bool with_secrets) {
+  fw::error_slot err;
   auto attrs = attributes(application, name);
   auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | (with_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
-  GList* found = secret_collection_search_sync(c, schema(), attrs.get(), flags, nullptr, &raw);
-  std::unique_ptr<GError, ErrorFree> err(raw);
-  return std::unique_ptr<GList, ItemListFree>(found);
+  fw::gobject_list_ptr found(secret_collection_search_sync(c, schema(), attrs.get(), flags, nullptr, err.out()));
+  if (err) return failure(err, "");
+  return found;
 }
 
 }  // namespace
 
 SecretStore::SecretStore(std::string application) : application_(std::move(application)) {}
 
-std::optional<std::string> SecretStore::lookup(const std::string& name) const {
+std::expected<std::optional<std::string>, std::string> SecretStore::lookup(const std::string& name) const {
   auto c = collection();
-  if (!c) return std::nullopt;
-  auto found = items(c.get(), application_, name, true);
-  for (GList* l = found.get(); l; l = l->next) {
-    std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(SECRET_ITEM(l->data)));
+  if (!c) return std::unexpected(std::move(c.error()));
+  auto found = items(c->get(), application_, name, true);
+  if (!found) return std::unexpected(std::move(found.error()));
+  for (GList* l = found->get(); l; l = l->next) {
+    secret_value_ptr value(secret_item_get_secret(SECRET_ITEM(l->data)));
     if (!value) continue;
     if (const gchar* text = secret_value_get_text(value.get())) return std::string(text);
   }
   return std::nullopt;
 }
 
-bool SecretStore::store(const std::string& name, const std::string& value) const {
+std::expected<void, std::string> SecretStore::store(const std::string& name, const std::string& value) const {
   auto c = collection();
-  if (!c) return false;
+  if (!c) return std::unexpected(std::move(c.error()));
   auto attrs = attributes(application_, name);
-  std::unique_ptr<SecretValue, ValueUnref> secret(secret_value_new(value.c_str(), gssize(value.size()), "text/plain"));
+  secret_value_ptr secret(secret_value_new(value.c_str(), gssize(value.size()), "text/plain"));
   std::string label = "Calvenor 2: " + name;
-  GError* raw = nullptr;
-  Ref<SecretItem> item(secret_item_create_sync(c.get(), schema(), attrs.get(), label.c_str(), secret.get(),
-                                               SECRET_ITEM_CREATE_REPLACE, nullptr, &raw));
-  std::unique_ptr<GError, ErrorFree> err(raw);
-  return item != nullptr;
+  fw::error_slot err;
+  auto item = fw::adopt(secret_item_create_sync(c->get(), schema(), attrs.get(), label.c_str(), secret.get(),
+                                                SECRET_ITEM_CREATE_REPLACE, nullptr, err.out()));
+  if (!item) return failure(err, "the secret was not stored");
+  return {};
 }
 
-bool SecretStore::remove(const std::string& name) const {
+std::expected<void, std::string> SecretStore::remove(const std::string& name) const {
   auto c = collection();
-  if (!c) return false;
-  bool ok = true;
-  auto found = items(c.get(), application_, name, false);
-  for (GList* l = found.get(); l; l = l->next) {
-    GError* raw = nullptr;
-    if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, &raw)) ok = false;
-    std::unique_ptr<GError, ErrorFree> err(raw);
+  if (!c) return std::unexpected(std::move(c.error()));
+  auto found = items(c->get(), application_, name, false);
+  if (!found) return std::unexpected(std::move(found.error()));
+  // Every item is tried; the first failure is the answer.
+  std::expected<void, std::string> result;
+  for (GList* l = found->get(); l; l = l->next) {
+    fw::error_slot err;
+    if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, err.out()) && result)
+      result = failure(err, "the secret was not removed");
   }
-  return ok;
+  return result;
 }
 
 }  // namespace calvenor::settings

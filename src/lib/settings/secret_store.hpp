@@ -1,6 +1,8 @@
 #pragma once
 // Named text secrets in the default collection of the Secret Service. Never
-// prompts: a missing or locked collection counts as no secret storage.
+// prompts: a missing or locked collection counts as no secret storage. The
+// errors carry the Secret Service's own message (GError) where it gave one.
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -11,10 +13,11 @@ class SecretStore {
   // `application` tells this program's items apart from other programs'.
   explicit SecretStore(std::string application);
 
-  std::optional<std::string> lookup(const std::string& name) const;
-  // False when there is no usable secret storage.
-  bool store(const std::string& name, const std::string& value) const;
-  bool remove(const std::string& name) const;
+  // The secret, none stored (nullopt), or why the storage could not be asked.
+  std::expected<std::optional<std::string>, std::string> lookup(const std::string& name) const;
+  // An error when there is no usable secret storage or it refused.
+  std::expected<void, std::string> store(const std::string& name, const std::string& value) const;
+  std::expected<void, std::string> remove(const std::string& name) const;
 
  private:
   std::string application_;

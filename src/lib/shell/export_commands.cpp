@@ -1,6 +1,6 @@
 // The two export commands: EPUB built in-process, and pandoc.
-#include "export/epub_export.hpp"
-#include "export/pandoc_export.hpp"
+#include "export/epub/epub_export.hpp"
+#include "export/pandoc/pandoc_export.hpp"
 #include "shell/commands.hpp"
 #include "shell/context.hpp"
 

@@ -12,9 +12,12 @@ fw::facilities::StoreOptions store_options() {
   fw::facilities::StoreOptions opts;
   opts.secret_file = std::string(settings::kSettingsStore);
   for (auto key : settings::kApiKeys) opts.secret_keys.emplace(key);
-  opts.secret_get = [secrets](const std::string& key) { return secrets->lookup(key); };
-  opts.secret_set = [secrets](const std::string& key, const std::string& value) { return secrets->store(key, value); };
-  opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key); };
+  // The store only needs to know whether the Secret Service took the call.
+  opts.secret_get = [secrets](const std::string& key) { return secrets->lookup(key).value_or(std::nullopt); };
+  opts.secret_set = [secrets](const std::string& key, const std::string& value) {
+    return secrets->store(key, value).has_value();
+  };
+  opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key).has_value(); };
   return opts;
 }
 

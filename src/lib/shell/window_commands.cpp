@@ -3,7 +3,7 @@
 
 #include <gio/gio.h>
 
-#include "framework/gobject_ptr.hpp"
+#include "framework/handle.hpp"
 
 namespace calvenor::shell {
 

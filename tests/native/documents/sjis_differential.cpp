@@ -17,22 +17,14 @@
 
 #include "documents/shift_jis.hpp"
 #include "documents/utf8.hpp"
+#include "framework/handle.hpp"
 
 namespace {
 
 using calvenor::documents::decode_shift_jis;
 using ByteString = std::vector<std::uint8_t>;
 
-struct GFreeDeleter {
-  void operator()(gpointer p) const { g_free(p); }
-};
-struct GObjectDeleter {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct MainLoopDeleter {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
-using MainLoopPtr = std::unique_ptr<GMainLoop, MainLoopDeleter>;
+using MainLoopPtr = fw::handle<GMainLoop, g_main_loop_unref>;
 
 struct Engine {
   WebKitWebView* view = nullptr;
@@ -51,15 +43,13 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 void on_evaluated(GObject* view, GAsyncResult* result, gpointer data) {
   auto* engine = static_cast<Engine*>(data);
-  GError* raw_error = nullptr;
-  std::unique_ptr<JSCValue, GObjectDeleter> value(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  fw::error_slot error;
+  auto value = fw::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
   if (value) {
-    std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_string(value.get()));
+    fw::gchar_ptr text(jsc_value_to_string(value.get()));
     engine->reply = text.get();
   } else {
-    std::fprintf(stderr, "script failed: %s\n", raw_error ? raw_error->message : "?");
-    if (raw_error) g_error_free(raw_error);
+    std::fprintf(stderr, "script failed: %s\n", error ? error.message() : "?");
   }
   g_main_loop_quit(engine->loop.get());
 }

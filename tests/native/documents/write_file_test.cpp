@@ -52,7 +52,7 @@ TEST_F(WriteFile, ReplacesWholeFileWithoutMarkAndKeepsCrlf) {
 
 TEST_F(WriteFile, TemporaryNameCollisionLeavesTheOtherFileAlone) {
   write_bytes("doc.txt", "old");
-  write_bytes("doc.txt.taken.tmp", "someone else's");
+  write_bytes(".doc.txt.calvenor-taken.tmp", "someone else's");
   std::vector<std::string> tokens{"taken", "free"};
   const auto result = replace_file_atomically(path("doc.txt"), bytes_of("new"), [&] {
     std::string token = tokens.front();
@@ -61,13 +61,13 @@ TEST_F(WriteFile, TemporaryNameCollisionLeavesTheOtherFileAlone) {
   });
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(read_bytes("doc.txt"), "new");
-  EXPECT_EQ(read_bytes("doc.txt.taken.tmp"), "someone else's");
-  EXPECT_EQ(names(), (std::vector<std::string>{"doc.txt", "doc.txt.taken.tmp"}));
+  EXPECT_EQ(read_bytes(".doc.txt.calvenor-taken.tmp"), "someone else's");
+  EXPECT_EQ(names(), (std::vector<std::string>{".doc.txt.calvenor-taken.tmp", "doc.txt"}));
 }
 
 TEST_F(WriteFile, GivesUpWhenEveryTemporaryNameIsTaken) {
   write_bytes("doc.txt", "old");
-  write_bytes("doc.txt.same.tmp", "");
+  write_bytes(".doc.txt.calvenor-same.tmp", "");
   const auto result = replace_file_atomically(path("doc.txt"), bytes_of("new"), [] { return "same"; });
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "File exists (os error 17)");
@@ -75,7 +75,7 @@ TEST_F(WriteFile, GivesUpWhenEveryTemporaryNameIsTaken) {
 }
 
 TEST_F(WriteFile, RandomTokensMakeDistinctNames) {
-  EXPECT_NE(random_token(), random_token());
+  EXPECT_NE(fw::posix::random_token(), fw::posix::random_token());
 }
 
 // A file without any write bit is read-only, also for root (which the

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "export/epub_export.hpp"
+#include "export/epub/epub_export.hpp"
 #include "sample_novel.hpp"
 
 int main(int argc, char** argv) {

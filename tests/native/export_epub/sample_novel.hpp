@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "export/epub_section.hpp"
+#include "export/epub/epub_section.hpp"
 
 // A made-up Japanese novel of a chosen size, with ruby in its paragraphs, for
 // the end-to-end checks and the benchmark.

@@ -10,7 +10,7 @@
 
 #include "epub_archive_reader.hpp"
 #include "epub_test_folder.hpp"
-#include "export/epub_export.hpp"
+#include "export/epub/epub_export.hpp"
 
 namespace calvenor {
 namespace {

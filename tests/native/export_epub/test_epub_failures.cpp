@@ -9,7 +9,7 @@
 
 #include "epub_archive_reader.hpp"
 #include "epub_test_folder.hpp"
-#include "export/epub_export.hpp"
+#include "export/epub/epub_export.hpp"
 
 namespace calvenor {
 namespace {
@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderTakesNoFiles",  // root cannot create files in /proc either
                     [](const fs::path&) { return std::pair{std::string("/proc/calvenor-export-test.epub"), std::optional<std::string>()}; },
                     "No such file or directory (os error 2)"},
+        // The system would read each path only up to the NUL: "book.epub" and "cover.png".
+        FailureCase{"NulInPath",
+                    [](const fs::path& d) {
+                      return std::pair{(d / "book.epub").string() + std::string("\0.x", 3), std::optional<std::string>()};
+                    },
+                    "path contains a NUL character"},
+        FailureCase{"NulInCoverPath",
+                    [](const fs::path& d) {
+                      return std::pair{(d / "book.epub").string(), std::optional(fixture("cover.png") + std::string("\0.x", 3))};
+                    },
+                    "Failed to open cover image: path contains a NUL character"},
         FailureCase{"WritingFails",  // a device is written into, not replaced
                     [](const fs::path&) { return std::pair{std::string("/dev/full"), std::optional<std::string>()}; },
                     "error writing to file: No space left on device (os error 28)"}),

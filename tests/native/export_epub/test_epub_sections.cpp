@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/epub_section.hpp"
+#include "export/epub/epub_section.hpp"
 
 namespace calvenor {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/epub_text.hpp"
+#include "export/epub/epub_text.hpp"
 
 namespace calvenor::epub {
 namespace {

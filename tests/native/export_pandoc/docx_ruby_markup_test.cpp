@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/docx_ruby_markup.hpp"
+#include "export/docx/docx_ruby_markup.hpp"
 
 using calvenor::pandoc::rewrite_document_xml;
 

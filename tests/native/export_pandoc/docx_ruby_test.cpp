@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "export/docx_ruby.hpp"
+#include "export/docx/docx_ruby.hpp"
 #include "test_support.hpp"
 
 using calvenor::pandoc::apply_docx_ruby;

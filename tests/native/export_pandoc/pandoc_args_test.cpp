@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/pandoc_args.hpp"
+#include "export/pandoc/pandoc_args.hpp"
 
 using calvenor::pandoc::build_pandoc_args;
 using calvenor::pandoc::HtmlEmbedding;

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "export/pandoc_export.hpp"
+#include "export/pandoc/pandoc_export.hpp"
 #include "test_support.hpp"
 
 using calvenor::pandoc::export_with_pandoc;

@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "export/pandoc_export.hpp"
-#include "export/pandoc_process.hpp"
+#include "export/pandoc/pandoc_export.hpp"
+#include "export/pandoc/pandoc_process.hpp"
 #include "test_support.hpp"
 
 using calvenor::pandoc::export_with_pandoc;

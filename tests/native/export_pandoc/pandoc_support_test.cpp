@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "export/pandoc_locate.hpp"
-#include "export/pandoc_lossy_utf8.hpp"
-#include "export/pandoc_version.hpp"
+#include "export/pandoc/pandoc_locate.hpp"
+#include "export/pandoc/pandoc_lossy_utf8.hpp"
+#include "export/pandoc/pandoc_version.hpp"
 #include "test_support.hpp"
 
 using namespace calvenor::pandoc;

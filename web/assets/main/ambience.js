@@ -2,6 +2,7 @@
 // only logged: these are comforts, never reasons to interrupt the writer.
 import { convertFileSrc, invoke, osType } from '../shared/host.js';
 import { resolveResource } from '../shared/path.js';
+import { saveSettings } from './settings-keys.js';
 
 const DEFAULT_BGM = 'resources/bgm/marine_snow.ogg';
 const AUDIO_TYPES = { ogg: 'audio/ogg', oga: 'audio/ogg', mp3: 'audio/mpeg', wav: 'audio/wav' };
@@ -12,23 +13,23 @@ const playButton = () => document.getElementById('btn-bgm-toggle');
 function fields(app) {
   if (app.ambienceReady) return;
   app.ambienceReady = true;
-  app.userBgmPath ??= '';
-  app.isBgmPlaying = false;
+  app.state.userBgmPath ??= '';
+  app.state.isBgmPlaying = false;
   app.bgmElement = null;
   app.bgmBlobUrl = null;
   app.bgmTurn = 0;
   app.bgmLoading = false;
-  app.isTypeSoundEnabled = !!app.isTypeSoundEnabled;
+  app.state.isTypeSoundEnabled = !!app.state.isTypeSoundEnabled;
   app.audioContext ??= null;
   app.typeSoundBuffer ??= null;
   app.typeSoundLoad = null;
-  app.isSnowing = false;
+  app.state.isSnowing = false;
   app.stopSnowing = null;
-  app.currentOs ??= osType();
+  app.state.currentOs ??= osType();
 }
 
 function setPlaying(app, on) {
-  app.isBgmPlaying = on;
+  app.state.isBgmPlaying = on;
   playButton()?.classList.toggle('playing', on);
 }
 
@@ -37,7 +38,7 @@ export function stopBGM(app) {
   if (!el) return;
   el.pause();
   // On Linux the music starts over, as it did when it was a decoded buffer.
-  if (app.currentOs === 'linux') el.currentTime = 0;
+  if (app.state.currentOs === 'linux') el.currentTime = 0;
 }
 
 export function playBGM(app) {
@@ -53,11 +54,11 @@ export async function loadBGMData(app, turn = app.bgmTurn) {
   fields(app);
   stopBGM(app);
   try {
-    const chosen = String(app.userBgmPath ?? '').trim();
+    const chosen = String(app.state.userBgmPath ?? '').trim();
     const path = chosen !== '' ? chosen : await resolveResource(DEFAULT_BGM);
     let src;
     let blobUrl = null;
-    if (app.currentOs === 'linux') {
+    if (app.state.currentOs === 'linux') {
       // On Linux the bytes come through the document commands and play from a Blob.
       const bytes = await invoke('read_binary_file', { path });
       blobUrl = URL.createObjectURL(new Blob([Uint8Array.from(bytes)], { type: audioType(path) }));
@@ -106,7 +107,7 @@ async function startMusic(app, load) {
 
 export async function toggleBGM(app) {
   fields(app);
-  if (app.isBgmPlaying || app.bgmLoading) {
+  if (app.state.isBgmPlaying || app.bgmLoading) {
     // Also cancels a first load still under way, so it cannot start later.
     app.bgmTurn++;
     app.bgmLoading = false;
@@ -142,7 +143,7 @@ export function initializeTypeSound(app) {
 
 export function playTypeSound(app) {
   const ctx = app.audioContext;
-  if (!app.isTypeSoundEnabled || !ctx || !app.typeSoundBuffer) return;
+  if (!app.state.isTypeSoundEnabled || !ctx || !app.typeSoundBuffer) return;
   if (ctx.state === 'suspended') ctx.resume().catch(() => {});
   const source = ctx.createBufferSource();
   source.buffer = app.typeSoundBuffer;
@@ -154,12 +155,12 @@ export function playTypeSound(app) {
 
 export async function toggleTypeSound(app) {
   fields(app);
-  app.isTypeSoundEnabled = !app.isTypeSoundEnabled;
-  if (app.isTypeSoundEnabled && !app.typeSoundBuffer) await initializeTypeSound(app);
-  document.getElementById('btn-typesound')?.classList.toggle('enabled', app.isTypeSoundEnabled);
-  if (app.isTypeSoundEnabled && app.audioContext?.state === 'suspended') app.audioContext.resume().catch(() => {});
+  app.state.isTypeSoundEnabled = !app.state.isTypeSoundEnabled;
+  if (app.state.isTypeSoundEnabled && !app.typeSoundBuffer) await initializeTypeSound(app);
+  document.getElementById('btn-typesound')?.classList.toggle('enabled', app.state.isTypeSoundEnabled);
+  if (app.state.isTypeSoundEnabled && app.audioContext?.state === 'suspended') app.audioContext.resume().catch(() => {});
   try {
-    await app.saveSettings?.();
+    await saveSettings(app);
   } catch (e) {
     console.error('Failed to save settings', e);
   }
@@ -167,12 +168,12 @@ export async function toggleTypeSound(app) {
 
 export async function toggleSnowEffect(app) {
   fields(app);
-  app.isSnowing = !app.isSnowing;
-  if (app.isSnowing) {
+  app.state.isSnowing = !app.state.isSnowing;
+  if (app.state.isSnowing) {
     const { startSnowing } = await import('./snow.js');
     const container = document.getElementById('app-container');
     // Switched off again while the module loaded, or already running.
-    if (!app.isSnowing || !container || app.stopSnowing) return;
+    if (!app.state.isSnowing || !container || app.stopSnowing) return;
     app.stopSnowing = startSnowing(container);
     console.log('Snow started.');
   } else if (app.stopSnowing) {
@@ -189,21 +190,19 @@ export async function toggleSnowEffect(app) {
 export async function applyAmbienceSettings(settings, app, { starting = false } = {}) {
   fields(app);
   if (starting) {
-    if (Object.hasOwn(settings, 'userBgmPath')) app.userBgmPath = settings.userBgmPath ?? '';
-    if (Object.hasOwn(settings, 'isTypeSoundEnabled')) app.isTypeSoundEnabled = !!settings.isTypeSoundEnabled;
+    if (Object.hasOwn(settings, 'userBgmPath')) app.state.userBgmPath = settings.userBgmPath ?? '';
+    if (Object.hasOwn(settings, 'isTypeSoundEnabled')) app.state.isTypeSoundEnabled = !!settings.isTypeSoundEnabled;
     return;
   }
   if (!Object.hasOwn(settings, 'userBgmPath')) return;
   const next = settings.userBgmPath ?? '';
-  if (next === (app.userBgmPath ?? '')) return;
-  app.userBgmPath = next;
+  if (next === (app.state.userBgmPath ?? '')) return;
+  app.state.userBgmPath = next;
   await startMusic(app, true);
 }
 
-/** Gives the app its ambience operations and decodes the click when it is on. */
+/** Readies the ambience and decodes the click when it is on. */
 export function initAmbience(app) {
   fields(app);
-  const ops = { toggleBGM, loadBGMData, playBGM, stopBGM, initializeTypeSound, playTypeSound, toggleTypeSound, toggleSnowEffect };
-  for (const [name, fn] of Object.entries(ops)) app[name] = (...a) => fn(app, ...a);
-  if (app.isTypeSoundEnabled) initializeTypeSound(app);
+  if (app.state.isTypeSoundEnabled) initializeTypeSound(app);
 }

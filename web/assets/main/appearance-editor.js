@@ -1,8 +1,9 @@
 // The editor's share of the appearance: two themes, the font and font-size
 // themes, the heading styles and the spotlight plugin.
 import { EditorView, ViewPlugin, Decoration } from '@codemirror/view';
-import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { HighlightStyle } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
+import { SETTINGS } from '../shared/settings-schema.js';
 import { spotlightRanges } from './appearance-rules.js';
 
 const contentVars = {
@@ -25,7 +26,7 @@ const scrollbar = (thumb, hover) => ({
 });
 
 export function defineThemesAndFonts() {
-  const text = 'var(--editor-text-color, #1e1e1e)';
+  const text = `var(--editor-text-color, ${SETTINGS.customTextColor.editor})`;
   const lightTheme = EditorView.theme({
     '&': { color: text, backgroundColor: 'var(--editor-bg-color, transparent)', cursor: 'text' },
     '&.cm-focused': { outline: 'none' },
@@ -57,7 +58,7 @@ export const createFontSizeTheme = (n) =>
   EditorView.theme({ '&': { fontSize: `${n}pt` }, '.cm-gutters': { fontSize: `${n}pt` } });
 
 export const lightHighlightStyle = HighlightStyle.define([
-  { tag: tags.heading, fontWeight: 'bold', color: 'var(--heading-color, #0550AE)' },
+  { tag: tags.heading, fontWeight: 'bold', color: `var(--heading-color, ${SETTINGS.customHeadingColor.editor})` },
 ]);
 export const darkHighlightStyle = HighlightStyle.define([{ tag: tags.heading, fontWeight: 'bold', color: '#82AAFF' }]);
 
@@ -87,18 +88,5 @@ export function createSpotlightPlugin(enabled) {
 
 let built = null;
 
-/**
- * The appearance extensions for the app's current state: theme, highlight
- * style, font, font size and spotlight. The editor puts these among its own.
- */
-export function appearanceExtensions(app) {
-  built ??= defineThemesAndFonts();
-  const dark = !!app.isDarkMode;
-  return [
-    dark ? built.darkTheme : built.lightTheme,
-    syntaxHighlighting(dark ? darkHighlightStyle : lightHighlightStyle),
-    built.dynamicFontTheme,
-    createFontSizeTheme(app.currentFontSize ?? 15),
-    createSpotlightPlugin(!!app.isSpotlightMode),
-  ];
-}
+/** The two editor themes and the font theme, made once for the page. */
+export const editorThemes = () => (built ??= defineThemesAndFonts());

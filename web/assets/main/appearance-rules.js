@@ -1,5 +1,6 @@
 // The appearance values computed from settings keys. No DOM here, so the
 // rules can be checked outside a page.
+import { COLOUR_PROPERTIES, SETTINGS, defaultsFor } from '../shared/settings-schema.js';
 
 /** `--editor-max-width` from `editorMaxWidth` (text or number); 0 or junk fills the area. */
 export function editorWidth(value) {
@@ -37,45 +38,15 @@ export function glowShadow(color, radius) {
   return [`0 0 ${r}px ${rgba(a)}`, `0 0 ${2 * r}px ${rgba(a - 0.1)}`, `0 0 ${4 * r}px ${rgba(a - 0.2)}`].join(', ');
 }
 
-/** The colour keys and the property each one sets. */
-export const COLOUR_PROPERTIES = {
-  customEditorBg: '--editor-bg-color',
-  customWindowBg: '--window-bg-color',
-  customTextColor: '--editor-text-color',
-  customUiTextColor: '--ui-text-color',
-  customSelectionColor: '--selection-color',
-  customScrollbarColor: '--scrollbar-color',
-  customHeadingColor: '--heading-color',
-};
+export { COLOUR_PROPERTIES };
+
+// The two keys of the appearance group that the ambience module takes.
+const AMBIENCE_KEYS = new Set(['isTypeSoundEnabled', 'userBgmPath']);
 
 /** Page defaults of the main editor for the appearance keys. */
-export const APPEARANCE_DEFAULTS = {
-  isDarkMode: false,
-  isZenMode: false,
-  currentFontIndex: 1,
-  currentFontSize: 15,
-  isSpotlightMode: false,
-  editorMaxWidth: '80',
-  editorPaddingX: 10,
-  editorLineHeight: 1.6,
-  editorLineBreak: 'strict',
-  editorWordBreak: 'break-all',
-  editorAlign: 'center',
-  editorBlur: 0,
-  userFontFamily: 'default',
-  customTextColor: '#1e1e1e',
-  customUiTextColor: '#1e1e1e',
-  customEditorBg: 'rgba(255, 255, 255, 0)',
-  customWindowBg: '#ffffff',
-  customSelectionColor: 'rgba(100, 150, 250, 0.3)',
-  customScrollbarColor: 'rgba(0, 0, 0, 0.2)',
-  customHeadingColor: '#0550AE',
-  enableGlow: false,
-  glowColor: 'rgba(0, 50, 255, 0.5)',
-  glowRadius: 5,
-  useUiBg: false,
-  userBackgroundImagePath: '',
-};
+export const APPEARANCE_DEFAULTS = Object.fromEntries(
+  Object.entries(defaultsFor('editor')).filter(([k]) => SETTINGS[k].group === 'appearance' && !AMBIENCE_KEYS.has(k)),
+);
 
 export const FONT_LIST = [
   '"Yu Mincho", "Hiragino Mincho ProN", serif',

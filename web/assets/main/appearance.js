@@ -1,8 +1,7 @@
 // The look of the main window: settings keys become custom properties on the
 // root element and body classes; the background, glow and font rules live
-// here. The editor's own modes (dark, spotlight, ZEN) stay with the app.
-import './appearance.css';
-import { convertFileSrc, emit } from '../shared/host.js';
+// here. The editor's own modes (dark, spotlight, ZEN) stay with the view modes.
+import { convertFileSrc } from '../shared/host.js';
 import { resolveResource } from '../shared/path.js';
 import { cssFontFamily, cssUrl } from '../shared/css-escape.js';
 import {
@@ -18,6 +17,8 @@ import {
   hasUserFont,
 } from './appearance-rules.js';
 import { applyAmbienceSettings } from './ambience.js';
+import { rebuildExtensions } from './editor.js';
+import { saveSettings } from './settings-keys.js';
 
 const DEFAULT_BG = 'resources/img/default_bg.jpg';
 const setProp = (name, value) => document.documentElement.style.setProperty(name, value);
@@ -25,41 +26,37 @@ const dropProp = (name) => document.documentElement.style.removeProperty(name);
 const body = () => document.body;
 
 function save(app) {
-  if (app.isLoading) return;
+  if (app.state.isLoading) return;
   Promise.resolve()
-    .then(() => app.saveSettings?.())
+    .then(() => saveSettings(app))
     .catch((e) => console.error('Failed to save settings', e));
-}
-
-function reconfigureEditor(app) {
-  if (typeof app.rebuildExtensions === 'function') app.rebuildExtensions();
 }
 
 export function updateEditorWidthVariable(app, value) {
   const { css, stored } = editorWidth(value);
   setProp('--editor-max-width', css);
-  app.editorMaxWidth = stored;
+  app.state.editorMaxWidth = stored;
 }
 
 export function updateEditorAlign(app, value) {
   const m = alignMargins(value);
   setProp('--editor-margin-left', m.left);
   setProp('--editor-margin-right', m.right);
-  app.editorAlign = value;
+  app.state.editorAlign = value;
 }
 
 export function updateFontSettings(app) {
   const b = body();
   b.classList.remove(...FONT_CLASS_NAMES);
   let editorFont;
-  if (hasUserFont(app.userFontFamily)) {
-    editorFont = cssFontFamily(app.userFontFamily);
+  if (hasUserFont(app.state.userFontFamily)) {
+    editorFont = cssFontFamily(app.state.userFontFamily);
     setProp('--user-font-family', editorFont);
   } else {
-    const i = FONT_LIST[app.currentFontIndex] ? app.currentFontIndex : 1;
+    const i = FONT_LIST[app.state.currentFontIndex] ? app.state.currentFontIndex : 1;
     b.classList.add(FONT_CLASS_NAMES[i]);
     dropProp('--user-font-family');
-    editorFont = app.fontList?.[i] ?? FONT_LIST[i];
+    editorFont = FONT_LIST[i];
   }
   setProp('--dynamic-editor-font', editorFont);
   // The editor's font theme reads this name.
@@ -67,12 +64,12 @@ export function updateFontSettings(app) {
   b.style.removeProperty('--editor-font-family');
 }
 
-export const updateUiBg = (app) => body().classList.toggle('ui-bg-enabled', !!app.useUiBg);
+export const updateUiBg = (app) => body().classList.toggle('ui-bg-enabled', !!app.state.useUiBg);
 
 export function updateGlowEffect(app) {
-  if (!app.isDarkMode && app.enableGlow) {
+  if (!app.state.isDarkMode && app.state.enableGlow) {
     body().classList.add('custom-glow');
-    setProp('--custom-text-shadow', glowShadow(app.glowColor, app.glowRadius));
+    setProp('--custom-text-shadow', glowShadow(app.state.glowColor, app.state.glowRadius));
   } else {
     body().classList.remove('custom-glow');
     dropProp('--custom-text-shadow');
@@ -87,8 +84,8 @@ export async function updateBackground(app) {
   const put = (v) => {
     if (turn === backgroundTurn) setProp('--app-bg-image', v);
   };
-  if (app.isDarkMode) return put('none');
-  const path = app.userBackgroundImagePath ?? '';
+  if (app.state.isDarkMode) return put('none');
+  const path = app.state.userBackgroundImagePath ?? '';
   if (path === 'nothing') return put('none');
   if (path !== '') return put(cssUrl(convertFileSrc(path)));
   try {
@@ -100,40 +97,27 @@ export async function updateBackground(app) {
 }
 
 function setColour(app, key, value) {
-  app[key] = value ?? '';
+  app.state[key] = value ?? '';
   if (value === null || value === undefined || value === '') dropProp(COLOUR_PROPERTIES[key]);
   else setProp(COLOUR_PROPERTIES[key], String(value));
 }
 
 export function cycleEditorFont(app) {
-  if (app.isCodeMode) return;
+  if (app.state.isCodeMode) return;
   // Only for this run: a font chosen in the settings returns next start.
-  app.userFontFamily = 'default';
-  app.currentFontIndex = ((app.currentFontIndex ?? 1) + 1) % 3;
+  app.state.userFontFamily = 'default';
+  app.state.currentFontIndex = ((app.state.currentFontIndex ?? 1) + 1) % 3;
   updateFontSettings(app);
   save(app);
 }
 
 export function changeFontSize(app, n, announce) {
   n = Number(n);
-  if (app.isCodeMode || !fontSizeAllowed(n)) return;
-  app.currentFontSize = n;
-  reconfigureEditor(app);
+  if (app.state.isCodeMode || !fontSizeAllowed(n)) return;
+  app.state.currentFontSize = n;
+  rebuildExtensions(app);
   save(app);
   announce?.(n);
-}
-
-// The app's own versions of these follow other rules; the instance takes ours.
-function installOps(app) {
-  const previewSize = (n) => Promise.resolve(emit('preview-update-data', { fontSize: `${n}pt` })).catch(() => {});
-  Object.assign(app, {
-    updateFontSettings: () => updateFontSettings(app),
-    updateBackground: () => updateBackground(app),
-    updateGlowEffect: () => updateGlowEffect(app),
-    updateUiBg: () => updateUiBg(app),
-    cycleEditorFont: () => cycleEditorFont(app),
-    changeFontSize: (n) => changeFontSize(app, n, previewSize),
-  });
 }
 
 const NUMBER_KEYS = ['editorPaddingX', 'editorLineHeight', 'editorBlur', 'glowRadius'];
@@ -151,7 +135,6 @@ export async function applyAppearance(settings, app) {
   settings = settings ?? {};
   if (!started.has(app)) {
     started.add(app);
-    installOps(app);
     return startAppearance(settings, app);
   }
   return changeAppearance(settings, app);
@@ -164,7 +147,7 @@ async function startAppearance(settings, app) {
     v[key] = given === undefined || given === null ? fallback : given;
   }
   for (const key of NUMBER_KEYS) v[key] = Number(v[key]);
-  for (const key of Object.keys(v)) app[key] = v[key];
+  for (const key of Object.keys(v)) app.state[key] = v[key];
   updateEditorWidthVariable(app, v.editorMaxWidth);
   setProp('--editor-padding-x', `${v.editorPaddingX}px`);
   setProp('--editor-line-height', String(v.editorLineHeight));
@@ -175,8 +158,8 @@ async function startAppearance(settings, app) {
   setProp('--editor-blur', blurValue(v.editorBlur));
   updateUiBg(app);
   updateFontSettings(app);
-  body().classList.toggle('dark-mode', !!app.isDarkMode);
-  body().classList.toggle('zen-mode', !!app.isZenMode);
+  body().classList.toggle('dark-mode', !!app.state.isDarkMode);
+  body().classList.toggle('zen-mode', !!app.state.isZenMode);
   updateGlowEffect(app);
   applyAmbienceSettings(settings, app, { starting: true });
   await updateBackground(app);
@@ -188,7 +171,7 @@ async function changeAppearance(p, app) {
   let background = false;
   if (has('isDarkMode')) {
     // The app has switched the mode; the light-only looks follow.
-    app.isDarkMode = !!p.isDarkMode;
+    app.state.isDarkMode = !!p.isDarkMode;
     background = true;
     updateGlowEffect(app);
   }
@@ -197,13 +180,13 @@ async function changeAppearance(p, app) {
     saves = true;
   }
   if (has('editorPaddingX') && p.editorPaddingX !== null) {
-    app.editorPaddingX = Number(p.editorPaddingX);
-    setProp('--editor-padding-x', `${app.editorPaddingX}px`);
+    app.state.editorPaddingX = Number(p.editorPaddingX);
+    setProp('--editor-padding-x', `${app.state.editorPaddingX}px`);
     saves = true;
   }
   if (has('editorLineHeight') && p.editorLineHeight) {
-    app.editorLineHeight = Number(p.editorLineHeight);
-    setProp('--editor-line-height', String(app.editorLineHeight));
+    app.state.editorLineHeight = Number(p.editorLineHeight);
+    setProp('--editor-line-height', String(app.state.editorLineHeight));
     saves = true;
   }
   for (const [key, prop] of [
@@ -211,35 +194,35 @@ async function changeAppearance(p, app) {
     ['editorWordBreak', '--editor-word-break'],
   ]) {
     if (has(key) && p[key]) {
-      app[key] = p[key];
+      app.state[key] = p[key];
       setProp(prop, p[key]);
       saves = true;
     }
   }
   if (has('userFontFamily')) {
-    app.userFontFamily = p.userFontFamily ?? 'default';
+    app.state.userFontFamily = p.userFontFamily ?? 'default';
     updateFontSettings(app);
   }
-  if (has('userBackgroundImagePath') && (p.userBackgroundImagePath === null || p.userBackgroundImagePath !== app.userBackgroundImagePath)) {
-    app.userBackgroundImagePath = p.userBackgroundImagePath ?? '';
+  if (has('userBackgroundImagePath') && (p.userBackgroundImagePath === null || p.userBackgroundImagePath !== app.state.userBackgroundImagePath)) {
+    app.state.userBackgroundImagePath = p.userBackgroundImagePath ?? '';
     background = true;
   }
   if (has('editorAlign')) updateEditorAlign(app, p.editorAlign);
   if (has('editorBlur')) {
-    app.editorBlur = Number(p.editorBlur) || 0;
-    setProp('--editor-blur', blurValue(app.editorBlur));
+    app.state.editorBlur = Number(p.editorBlur) || 0;
+    setProp('--editor-blur', blurValue(app.state.editorBlur));
   }
   for (const key of Object.keys(COLOUR_PROPERTIES)) if (has(key)) setColour(app, key, p[key]);
   let glow = false;
   for (const key of ['enableGlow', 'glowColor', 'glowRadius']) {
     if (has(key)) {
-      app[key] = key === 'glowRadius' ? Number(p[key]) : p[key];
+      app.state[key] = key === 'glowRadius' ? Number(p[key]) : p[key];
       glow = true;
     }
   }
   if (glow) updateGlowEffect(app);
   if (has('useUiBg')) {
-    app.useUiBg = !!p.useUiBg;
+    app.state.useUiBg = !!p.useUiBg;
     updateUiBg(app);
   }
   if (saves) save(app);

@@ -1,207 +1,81 @@
-// Code mode: a dark code editor with its own languages, keys and font.
-import { EditorView, keymap, lineNumbers, scrollPastEnd, drawSelection } from '@codemirror/view';
-import { EditorSelection } from '@codemirror/state';
-import { history, historyKeymap, indentMore, insertTab, insertNewlineAndIndent, defaultKeymap, selectAll } from '@codemirror/commands';
-import { search, searchKeymap } from '@codemirror/search';
-import { indentUnit, bracketMatching, foldGutter, foldKeymap, indentOnInput, syntaxHighlighting, HighlightStyle, indentRange } from '@codemirror/language';
-import { html } from '@codemirror/lang-html';
-import { css } from '@codemirror/lang-css';
-import { javascript } from '@codemirror/lang-javascript';
-import { markdown } from '@codemirror/lang-markdown';
-import { tags as t } from '@lezer/highlight';
+// Code mode's switch and settings. The code editor itself (themes, languages,
+// keys) is a module of its own, loaded the first time code mode comes on:
+// the prose editor's first paint does not wait for it.
+import { takeCodeSettings } from './state.js';
+import { rebuildExtensions } from './editor.js';
+import { toggleDarkMode } from './view-modes.js';
 
-export const tokyoNightPalette = {
-  foreground: '#a9b1d6', cursor: '#c0caf5', comment: '#565f89', keyword: '#bb9af7', variable: '#c0caf5',
-  string: '#9ece6a', number: '#ff9e64', tag: '#f7768e', function: '#7aa2f7', operator: '#89ddff',
-};
+let codeEditor = null;
 
-const p = tokyoNightPalette;
-const tokyoNightBaseTheme = EditorView.theme(
-  {
-    '&': { color: p.foreground, backgroundColor: 'transparent' },
-    '.cm-gutters': { borderRight: 'none' },
-    '.cm-cursor, .cm-dropCursor': { borderLeftColor: p.cursor },
-    '&.cm-focused .cm-cursor': { borderLeftColor: p.cursor },
-    '&.cm-focused .cm-matchingBracket, .cm-matchingBracket': {
-      backgroundColor: 'rgba(0, 255, 65, 0.2)', color: '#00FF41 !important',
-      textShadow: '0 0 8px rgba(0, 255, 65, 0.9), 0 0 15px rgba(0, 255, 65, 0.4) !important', fontWeight: 'bold',
-      outline: '1px solid rgba(0, 255, 65, 0.5)',
-    },
-    '&.cm-focused .cm-nonmatchingBracket, .cm-nonmatchingBracket': {
-      backgroundColor: 'rgba(255, 0, 0, 0.2)', color: '#FF0000 !important', textShadow: '0 0 8px #FF0000 !important',
-    },
-  },
-  { dark: true },
-);
-const tokyoNightHighlightStyle = HighlightStyle.define([
-  { tag: t.keyword, color: p.keyword },
-  { tag: [t.name, t.deleted, t.character, t.propertyName, t.macroName], color: p.variable },
-  { tag: [t.function(t.variableName), t.labelName], color: p.function },
-  { tag: [t.color, t.constant(t.name), t.standard(t.name)], color: p.number },
-  { tag: [t.definition(t.name), t.separator], color: p.foreground },
-  { tag: [t.typeName, t.className, t.number, t.changed, t.annotation, t.modifier, t.self, t.namespace], color: p.number },
-  { tag: [t.operator, t.operatorKeyword, t.url, t.escape, t.regexp, t.special(t.string)], color: p.operator },
-  { tag: [t.meta, t.comment], color: p.comment, fontStyle: 'italic' },
-  { tag: t.strong, fontWeight: 'bold' },
-  { tag: t.emphasis, fontStyle: 'italic' },
-  { tag: t.link, color: p.comment, textDecoration: 'underline' },
-  { tag: t.heading, fontWeight: 'bold', color: p.tag },
-  { tag: [t.atom, t.bool, t.special(t.variableName)], color: p.keyword },
-  { tag: [t.processingInstruction, t.string, t.inserted], color: p.string },
-  { tag: t.tagName, color: p.tag },
-]);
-const tokyoNightOverrides = EditorView.theme({
-  '&': { backgroundColor: 'transparent !important', cursor: 'text !important', outline: 'none !important' },
-  '.cm-gutters': { backgroundColor: 'rgba(26, 27, 38, 1) !important', border: 'none', color: '#565f89' },
-  '.cm-scroller::-webkit-scrollbar': { width: '18px' },
-  '.cm-scroller::-webkit-scrollbar-track': { background: 'transparent' },
-  '.cm-scroller::-webkit-scrollbar-thumb': {
-    background: 'rgba(105, 200, 255, 0.15)', borderRadius: '9px', border: '3px solid transparent', backgroundClip: 'content-box', minHeight: '40px',
-  },
-  '.cm-scroller::-webkit-scrollbar-thumb:hover': { background: 'rgba(105, 200, 255, 0.4)', backgroundClip: 'content-box' },
-  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection': {
-    backgroundColor: 'rgba(100, 150, 255, 0.4) !important',
-  },
-});
-export const tokyoNightCustomTheme = [tokyoNightBaseTheme, syntaxHighlighting(tokyoNightHighlightStyle), tokyoNightOverrides];
-
-const codeFamily = (family) => (family === 'default' ? 'monospace' : `"${family}", monospace`);
-
-// Languages that get a script file of their own, loaded when first used.
-const lazyLanguages = {
-  rust: () => import('@codemirror/lang-rust').then((m) => m.rust()),
-  python: () => import('@codemirror/lang-python').then((m) => m.python()),
-};
-
-export async function languageFor(name) {
-  if (lazyLanguages[name]) return lazyLanguages[name]();
-  if (name === 'javascript' || name === 'typescript') return javascript({ typescript: true });
-  if (name === 'markdown') return markdown();
-  if (name === 'css') return css();
-  return html();
+async function loadCodeEditor(app) {
+  if (!codeEditor) {
+    console.log('Lazy loading code extras...');
+    const [editor, lang, auto] = await Promise.all([import('./code-editor.js'), import('@codemirror/language'), import('@codemirror/autocomplete')]);
+    app.codeExtras = { lang, auto };
+    codeEditor = editor;
+  }
+  return codeEditor;
 }
 
-const tabOrIndent = (view) => (view.state.selection.ranges.some((r) => !r.empty) ? indentMore(view) : insertTab(view));
-const toStart = (view) => (view.dispatch({ selection: EditorSelection.cursor(0), effects: EditorView.scrollIntoView(0, { y: 'start' }) }), true);
-const toEnd = (view) => {
-  const end = view.state.doc.length;
-  view.dispatch({ selection: EditorSelection.cursor(end), effects: EditorView.scrollIntoView(end, { y: 'center' }) });
-  return true;
-};
+/** The code editor's extensions; only asked for while code mode is on, so after the load. */
+export const codeExtensions = (app) => codeEditor.createCodeExtensions(app);
 
-export const codeModeOps = {
-  createCodeFontTheme() {
-    console.log(`Creating Code Font Theme: ${this.codeFontFamily}, ${this.codeFontSize}`);
-    const family = `${codeFamily(this.codeFontFamily)} !important`;
-    return EditorView.theme({
-      '&': { fontSize: `${this.codeFontSize}pt !important`, fontFamily: family },
-      '.cm-content, .cm-scroller': { fontFamily: family },
-    });
-  },
-
-  updateCodeFontCss() {
-    document.body.style.setProperty('--code-font-family', codeFamily(this.codeFontFamily));
-  },
-
-  createCodeExtensions() {
-    const list = [
-      tokyoNightCustomTheme,
-      lineNumbers(),
-      indentUnit.of('    '),
-      bracketMatching(),
-      history(),
-      keymap.of([...historyKeymap, ...searchKeymap]),
-      scrollPastEnd(),
-      EditorView.updateListener.of((u) => this.onEditorUpdate(u)),
-      this.languageCompartment.of([]),
-      this.codeFontCompartment.of(this.createCodeFontTheme()),
-    ];
-    if (this.currentOs === 'macos') list.push(drawSelection(), keymap.of([{ key: 'Mod-a', run: selectAll }]));
-    if (this.codeExtras) {
-      const { auto } = this.codeExtras;
-      list.push(
-        search({ top: true, scrollToMatch: (range) => EditorView.scrollIntoView(range, { y: 'center' }) }),
-        foldGutter(),
-        indentOnInput(),
-        auto.closeBrackets(),
-        auto.autocompletion(),
-        keymap.of([
-          ...defaultKeymap, ...foldKeymap, ...auto.closeBracketsKeymap, ...auto.completionKeymap,
-          { key: 'Tab', run: tabOrIndent },
-          { key: 'Enter', run: insertNewlineAndIndent },
-          { key: 'Mod-ArrowUp', run: toStart },
-          { key: 'Mod-ArrowDown', run: toEnd },
-          { key: 'Alt-Enter', run: () => (this.runAiCompletion(), true) },
-        ]),
-      );
-    }
-    if (this.codeLineWrap) list.push(EditorView.lineWrapping);
-    return list;
-  },
-
-  async getLanguageSupport() {
-    console.log(`Loading language support for: ${this.currentCodeLanguage}`);
-    const support = await languageFor(this.currentCodeLanguage);
-    if (this.isCodeMode && this.editorView) this.editorView.dispatch({ effects: this.languageCompartment.reconfigure(support) });
-  },
-
-  async toggleCodeMode() {
-    this.codeModeSwitching = true;
-    try {
-      if (!this.isCodeMode) {
-        console.log('Switching to Code Mode...');
-        if (!this.isDarkMode) {
-          await this.toggleDarkMode();
-          this.wasLightModeBeforeCode = true;
-        } else this.wasLightModeBeforeCode = false;
-        if (!this.isCodeExtrasLoaded) {
-          console.log('Lazy loading code extras...');
-          const [lang, auto] = await Promise.all([import('@codemirror/language'), import('@codemirror/autocomplete')]);
-          this.codeExtras = { lang, auto };
-          this.isCodeExtrasLoaded = true;
-        }
-        this.isCodeMode = true;
-        this.rebuildExtensions();
-        this.updateCodeFontCss();
-        await this.getLanguageSupport();
-        document.body.classList.add('code-mode');
-      } else {
-        console.log('Switching back to Text Mode...');
-        this.isCodeMode = false;
-        this.rebuildExtensions();
-        if (this.wasLightModeBeforeCode) {
-          await this.toggleDarkMode();
-          this.wasLightModeBeforeCode = false;
-        }
-        document.body.classList.remove('code-mode');
+export async function toggleCodeMode(app) {
+  app.state.codeModeSwitching = true;
+  try {
+    if (!app.state.isCodeMode) {
+      console.log('Switching to Code Mode...');
+      if (!app.state.isDarkMode) {
+        await toggleDarkMode(app);
+        app.state.wasLightModeBeforeCode = true;
+      } else app.state.wasLightModeBeforeCode = false;
+      const code = await loadCodeEditor(app);
+      app.state.isCodeMode = true;
+      rebuildExtensions(app);
+      code.updateCodeFontCss(app);
+      await code.getLanguageSupport(app);
+      document.body.classList.add('code-mode');
+    } else {
+      console.log('Switching back to Text Mode...');
+      app.state.isCodeMode = false;
+      rebuildExtensions(app);
+      if (app.state.wasLightModeBeforeCode) {
+        await toggleDarkMode(app);
+        app.state.wasLightModeBeforeCode = false;
       }
-    } finally {
-      this.codeModeSwitching = false;
+      document.body.classList.remove('code-mode');
     }
-  },
+  } finally {
+    app.state.codeModeSwitching = false;
+  }
+}
 
-  formatCode() {
-    const view = this.editorView;
-    if (!this.isCodeMode || !view) return;
-    const changes = indentRange(view.state, 0, view.state.doc.length);
-    if (!changes.empty) view.dispatch({ changes });
-  },
+export function formatCode(app) {
+  if (app.state.isCodeMode) codeEditor.formatCode(app);
+}
 
-  applyCodeSettings(payload) {
-    const has = (k) => Object.hasOwn(payload, k);
-    if (has('codeLanguage') && typeof payload.codeLanguage === 'string') {
-      this.currentCodeLanguage = payload.codeLanguage;
-      if (this.isCodeMode) this.getLanguageSupport();
-    }
-    if (has('codeFontFamily') && payload.codeFontFamily) this.codeFontFamily = payload.codeFontFamily;
-    if (has('codeFontSize') && payload.codeFontSize) this.codeFontSize = Number(payload.codeFontSize);
-    if (has('codeLineWrap')) {
-      this.codeLineWrap = !!payload.codeLineWrap;
-      if (this.isCodeMode) this.rebuildExtensions();
-    }
-    if (this.isCodeMode && this.editorView) {
-      this.editorView.dispatch({ effects: this.codeFontCompartment.reconfigure(this.createCodeFontTheme()) });
-      this.updateCodeFontCss();
-    }
-  },
-};
+/** A switched tab: code mode takes the language its file name names. */
+export function codeModeFollowsTab(app, lang) {
+  if (!app.state.isCodeMode) {
+    document.body.classList.remove('code-mode');
+    return;
+  }
+  if (lang) {
+    app.store?.set('codeLanguage', lang).catch(() => {});
+    console.log('Auto-detected language: ', lang);
+  }
+  codeEditor.getLanguageSupport(app);
+  document.body.classList.add('code-mode');
+  codeEditor.updateCodeFontCss(app);
+}
+
+export function applyCodeSettings(app, payload) {
+  const changed = takeCodeSettings(app.state, payload);
+  if (!app.state.isCodeMode) return;
+  if (changed.language) codeEditor.getLanguageSupport(app);
+  if (changed.wrap) rebuildExtensions(app);
+  if (app.editorView) {
+    app.editorView.dispatch({ effects: app.compartments.codeFont.reconfigure(codeEditor.createCodeFontTheme(app)) });
+    codeEditor.updateCodeFontCss(app);
+  }
+}

@@ -6,7 +6,9 @@ import { history, historyKeymap, indentMore, insertTab, insertNewline, selectAll
 import { search, searchKeymap } from '@codemirror/search';
 import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { syntaxHighlighting, StreamLanguage } from '@codemirror/language';
-import { createSpotlightPlugin } from './appearance-editor.js';
+import { createFontSizeTheme, createSpotlightPlugin, darkHighlightStyle, editorThemes, lightHighlightStyle } from './appearance-editor.js';
+import { onEditorUpdate } from './status.js';
+import { runAiCompletion, runAiMissingLink } from './ai-actions.js';
 
 const tabOrIndent = (view) => (view.state.selection.ranges.some((r) => !r.empty) ? indentMore(view) : insertTab(view));
 const toDocStart = (view) => {
@@ -40,9 +42,11 @@ export const proseLanguage = (docLength) => (docLength > LARGE_DOCUMENT ? headin
 /** Whether the prose language in `compartment` of `state` is the line-by-line heading marker. */
 export const marksHeadingLines = (state, compartment) => compartment.get(state) === headingLines;
 
-/** The prose editor's extensions, read from the app's fields at the moment of the call. */
+/** The prose editor's extensions, read from the page's state at the moment of the call. */
 export function createEditorExtensions(app, docLength = 0) {
-  const dark = app.isDarkMode;
+  const { state } = app;
+  const dark = state.isDarkMode;
+  const themes = editorThemes();
   const list = [
     history(),
     keymap.of([
@@ -52,20 +56,20 @@ export function createEditorExtensions(app, docLength = 0) {
       { key: 'Enter', run: insertNewline },
       { key: 'Mod-ArrowUp', run: toDocStart },
       { key: 'Mod-ArrowDown', run: toDocEnd },
-      { key: 'Shift-Alt-Enter', run: () => (app.runAiMissingLink(), true) },
-      { key: 'Alt-Enter', run: () => (app.runAiCompletion(), true) },
+      { key: 'Shift-Alt-Enter', run: () => (runAiMissingLink(app), true) },
+      { key: 'Alt-Enter', run: () => (runAiCompletion(app), true) },
     ]),
     EditorView.lineWrapping,
-    app.proseLanguageCompartment.of(proseLanguage(docLength)),
+    app.compartments.proseLanguage.of(proseLanguage(docLength)),
     search({ top: true, scrollToMatch: (range) => EditorView.scrollIntoView(range, { y: 'center' }) }),
-    dark ? app.darkTheme : app.lightTheme,
-    app.dynamicFontTheme,
-    app.createFontSizeTheme(app.currentFontSize),
-    EditorView.updateListener.of((u) => app.onEditorUpdate(u)),
+    dark ? themes.darkTheme : themes.lightTheme,
+    themes.dynamicFontTheme,
+    createFontSizeTheme(state.currentFontSize),
+    EditorView.updateListener.of((u) => onEditorUpdate(app, u)),
     scrollPastEnd(),
-    syntaxHighlighting(dark ? app.darkHighlightStyle : app.lightHighlightStyle),
-    createSpotlightPlugin(app.isSpotlightMode),
+    syntaxHighlighting(dark ? darkHighlightStyle : lightHighlightStyle),
+    createSpotlightPlugin(state.isSpotlightMode),
   ];
-  if (app.currentOs === 'macos') list.push(drawSelection(), Prec.high(keymap.of([{ key: 'Mod-a', run: selectAll }])));
+  if (state.currentOs === 'macos') list.push(drawSelection(), Prec.high(keymap.of([{ key: 'Mod-a', run: selectAll }])));
   return list;
 }

@@ -1,32 +1,32 @@
 // The terminal and the companion servers.
+import { invoke } from '../shared/host.js';
 import { folderOf } from './paths.js';
+import { setAiLoading } from './ai-actions.js';
 
-export const launcherOps = {
-  async openTerminalHere() {
-    if (this.activeTabPath !== null && this.store) {
-      await this.store.set('terminalTempCwd', folderOf(this.activeTabPath));
-      await this.store.save();
-    }
-    await this.invokeCommand('open_terminal_window');
-  },
+export async function openTerminalHere(app) {
+  if (app.state.activeTabPath !== null && app.store) {
+    await app.store.set('terminalTempCwd', folderOf(app.state.activeTabPath));
+    await app.store.save();
+  }
+  await invoke('open_terminal_window');
+}
 
-  async openOpenCode() {
-    try {
-      await this.invokeCommand('open_opencode');
-    } catch (e) {
-      console.error('open_opencode failed:', e);
-    }
-  },
+export async function openOpenCode(app) {
+  try {
+    await invoke('open_opencode');
+  } catch (e) {
+    console.error('open_opencode failed:', e);
+  }
+}
 
-  async openSillyTavern() {
-    this.setAiLoading(true, 'SillyTavern Activating...');
-    try {
-      const path = this.store ? await this.store.get('sillyTavernPath') : undefined;
-      await this.invokeCommand('open_silly_tavern', { stPathSetting: typeof path === 'string' && path ? path : null });
-    } catch (e) {
-      alert(`SillyTavernの起動に失敗しました: ${e}`);
-    } finally {
-      this.setAiLoading(false);
-    }
-  },
-};
+export async function openSillyTavern(app) {
+  setAiLoading(app, true, 'SillyTavern Activating...');
+  try {
+    const path = app.store ? await app.store.get('sillyTavernPath') : undefined;
+    await invoke('open_silly_tavern', { stPathSetting: typeof path === 'string' && path ? path : null });
+  } catch (e) {
+    alert(`SillyTavernの起動に失敗しました: ${e}`);
+  } finally {
+    setAiLoading(app, false);
+  }
+}

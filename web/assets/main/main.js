@@ -1,7 +1,15 @@
 /* main page */
 import '../shared/frame.css';
 import './main.css';
-import { EditorApp } from './app.js';
+import './appearance.css';
+import { createApp, start } from './app.js';
+import { exposeForTests } from './test-handle.js';
 
-if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => EditorApp.create(), { once: true });
-else EditorApp.create();
+function boot() {
+  const app = createApp();
+  exposeForTests(app);
+  app.ready = start(app).catch((e) => console.error('Start-up failed:', e));
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot, { once: true });
+else boot();

@@ -1,11 +1,15 @@
-// The editor's native context menu, built anew on every request.
+// The editor's native context menu, built anew on every request. Loaded
+// when first asked for.
 import { undo, redo } from '@codemirror/commands';
 import { baseName } from './paths.js';
+import { openNewFile, openOrSwitchTab, openFolderHere, saveActiveFile, saveActiveFileAs } from './tabs.js';
+import { showSelectionCount } from './status.js';
+import { importGeminiLog, runAiEdit } from './ai-actions.js';
+import { openTerminalHere } from './launchers.js';
 
-let menuModule = null;
-const loadMenu = async () => (menuModule ??= await import('../shared/menu.js'));
+import { Menu } from '../shared/menu.js';
 
-/** The menu's entries for the app's current state. Pure apart from the actions it binds. */
+/** The menu's entries for the page's current state. Pure apart from the actions it binds. */
 export function contextMenuItems(app) {
   const sel = app.editorView?.state.selection.main;
   const hasSelection = !!sel && !sel.empty;
@@ -14,13 +18,13 @@ export function contextMenuItems(app) {
   return [
     {
       text: '最近使ったファイルを開く',
-      enabled: app.recentFiles.length > 0,
-      items: app.recentFiles.map((p) => ({ text: baseName(p) || p, action: run(() => app.openOrSwitchTab(p)) })),
+      enabled: app.state.recentFiles.length > 0,
+      items: app.state.recentFiles.map((p) => ({ text: baseName(p) || p, action: run(() => openOrSwitchTab(app, p)) })),
     },
     sep,
-    { text: '開く...', action: run(() => app.openNewFile()) },
-    { text: '保存', action: run(() => app.saveActiveFile()) },
-    { text: '名前を付けて保存...', action: run(() => app.saveActiveFileAs()) },
+    { text: '開く...', action: run(() => openNewFile(app)) },
+    { text: '保存', action: run(() => saveActiveFile(app)) },
+    { text: '名前を付けて保存...', action: run(() => saveActiveFileAs(app)) },
     sep,
     { text: '元に戻す', action: run(() => app.editorView && undo(app.editorView)) },
     { text: 'やり直す', action: run(() => app.editorView && redo(app.editorView)) },
@@ -30,24 +34,21 @@ export function contextMenuItems(app) {
     { item: 'Paste' },
     sep,
     { item: 'SelectAll' },
-    { text: '選択範囲の文字数を数える', enabled: hasSelection, action: run(() => app.showSelectionCount()) },
+    { text: '選択範囲の文字数を数える', enabled: hasSelection, action: run(() => showSelectionCount(app)) },
     sep,
-    { text: 'AI: 翻訳 (Translate)', enabled: hasSelection, action: run(() => app.runAiEdit('translate')) },
-    { text: 'AI: 要約 (Summarize)', enabled: hasSelection, action: run(() => app.runAiEdit('summary')) },
-    { text: 'AI: リライト (Rewrite)', enabled: hasSelection, action: run(() => app.runAiEdit('rewrite')) },
+    { text: 'AI: 翻訳 (Translate)', enabled: hasSelection, action: run(() => runAiEdit(app, 'translate')) },
+    { text: 'AI: 要約 (Summarize)', enabled: hasSelection, action: run(() => runAiEdit(app, 'summary')) },
+    { text: 'AI: リライト (Rewrite)', enabled: hasSelection, action: run(() => runAiEdit(app, 'rewrite')) },
     sep,
-    { text: 'Geminiログをインポート', action: run(() => app.importGeminiLog()) },
+    { text: 'Geminiログをインポート', action: run(() => importGeminiLog(app)) },
     sep,
-    { text: 'Open Terminal Here (Ctrl+Shift+@)', action: run(() => app.openTerminalHere()) },
-    { text: 'Open Folder Here (Ctrl+Shift+O)', enabled: app.activeTabPath !== null, action: run(() => app.openFolderHere()) },
+    { text: 'Open Terminal Here (Ctrl+Shift+@)', action: run(() => openTerminalHere(app)) },
+    { text: 'Open Folder Here (Ctrl+Shift+O)', enabled: app.state.activeTabPath !== null, action: run(() => openFolderHere(app)) },
   ];
 }
 
-export const menuOps = {
-  async showContextMenu(e) {
-    const { Menu } = await loadMenu();
-    const menu = await Menu.new({ items: contextMenuItems(this) });
-    this.lastContextMenu = menu;
-    await menu.popup({ x: e.clientX, y: e.clientY });
-  },
-};
+export async function showContextMenu(app, e) {
+  const menu = await Menu.new({ items: contextMenuItems(app) });
+  app.lastContextMenu = menu;
+  await menu.popup({ x: e.clientX, y: e.clientY });
+}

@@ -1,64 +1,63 @@
 // Data for the vertical preview, the Markdown preview and the export window,
 // and the openers of the other windows.
-import { emit } from '../shared/host.js';
+import { emit, invoke } from '../shared/host.js';
 import * as dialog from '../shared/dialog.js';
 import { previewPayload, markdownPayload, isLong, longTextQuestion } from './preview-data.js';
+import { getCursorLineSafe } from './status.js';
 
-export const previewOps = {
-  currentText() {
-    return this.editorView ? this.editorView.state.doc.toString() : '';
-  },
+export function currentText(app) {
+  return app.editorView ? app.editorView.state.doc.toString() : '';
+}
 
-  async sendDataToPreview(limit = false) {
-    const text = this.currentText();
-    await emit('preview-update-data', previewPayload(text, { ...this, limit, cursorLine: this.getCursorLineSafe() }));
-  },
+export async function sendDataToPreview(app, limit = false) {
+  const text = currentText(app);
+  await emit('preview-update-data', previewPayload(text, { ...app.state, limit, cursorLine: getCursorLineSafe(app) }));
+}
 
-  async sendDataToMarkdownPreview(limit = false) {
-    await emit('markdown-update', markdownPayload(this.currentText(), { ...this, limit }));
-  },
+export async function sendDataToMarkdownPreview(app, limit = false) {
+  await emit('markdown-update', markdownPayload(currentText(app), { ...app.state, limit }));
+}
 
-  async sendExportData() {
-    await emit('export-data', { text: this.currentText() });
-  },
+export async function sendExportData(app) {
+  await emit('export-data', { text: currentText(app) });
+}
 
-  updatePreviewsOnSave() {
-    const limit = isLong(this.currentText());
-    this.sendDataToMarkdownPreview(limit).catch(() => {});
-    this.sendDataToPreview(limit).catch(() => {});
-  },
+export function updatePreviewsOnSave(app) {
+  const limit = isLong(currentText(app));
+  sendDataToMarkdownPreview(app, limit).catch(() => {});
+  sendDataToPreview(app, limit).catch(() => {});
+}
 
-  async openWithCheck(title, command, send) {
-    const n = this.editorView ? this.editorView.state.doc.length : 0;
-    let limit = false;
-    if (n > 50000) {
-      const ok = await dialog.confirm(longTextQuestion(n), { title, kind: 'warning', okLabel: '制限して表示', cancelLabel: 'キャンセル' });
-      if (!ok) return;
-      limit = true;
-    }
-    await this.invokeCommand(command);
-    setTimeout(() => send(limit).catch(() => {}), 200);
-  },
+export async function openWithCheck(app, title, command, send) {
+  const n = app.editorView ? app.editorView.state.doc.length : 0;
+  let limit = false;
+  if (n > 50000) {
+    const ok = await dialog.confirm(longTextQuestion(n), { title, kind: 'warning', okLabel: '制限して表示', cancelLabel: 'キャンセル' });
+    if (!ok) return;
+    limit = true;
+  }
+  await invoke(command);
+  setTimeout(() => send(limit).catch(() => {}), 200);
+}
 
-  openPreviewWindowWithCheck() {
-    return this.openWithCheck('プレビューの確認', 'open_preview_window', (l) => this.sendDataToPreview(l));
-  },
+export function openPreviewWindowWithCheck(app) {
+  return openWithCheck(app, 'プレビューの確認', 'open_preview_window', (l) => sendDataToPreview(app, l));
+}
 
-  openMarkdownPreviewWithCheck() {
-    return this.openWithCheck('Markdownプレビューの確認', 'open_markdown_preview', (l) => this.sendDataToMarkdownPreview(l));
-  },
+export function openMarkdownPreviewWithCheck(app) {
+  return openWithCheck(app, 'Markdownプレビューの確認', 'open_markdown_preview', (l) => sendDataToMarkdownPreview(app, l));
+}
 
-  openSettingsWindow() {
-    return this.invokeCommand('open_settings_window');
-  },
-  openShortcut() {
-    return this.invokeCommand('open_shortcut');
-  },
-  openAiChat() {
-    return this.invokeCommand('open_ai_chat');
-  },
-  openIdeaProcessor() {
-    console.log('openIdeaProcessor');
-    return this.invokeCommand('open_idea_processor');
-  },
-};
+export function openSettingsWindow(app) {
+  return invoke('open_settings_window');
+}
+export function openShortcut(app) {
+  return invoke('open_shortcut');
+}
+export function openAiChat(app) {
+  return invoke('open_ai_chat');
+}
+export function openIdeaProcessor(app) {
+  console.log('openIdeaProcessor');
+  return invoke('open_idea_processor');
+}

@@ -1,68 +1,50 @@
-// The main page's settings keys: what is read at start with its fallback,
-// and what is written, in order.
+// The main page's settings: what it reads at start, with its fallbacks, and
+// what a save writes. One call each way: the whole record is read at once,
+// and a save is one batched write.
+import { EDITOR_SAVED_IF_SET, EDITOR_SAVED_KEYS, defaultsFor } from '../shared/settings-schema.js';
+import { sessionPaths } from './state.js';
 
-// [key, field, fallback]; a fallback of undefined keeps the field's value.
-export const READ_KEYS = [
-  ['isDarkMode', 'isDarkMode', undefined],
-  ['isZenMode', 'isZenMode', false],
-  ['currentFontIndex', 'currentFontIndex', undefined],
-  ['currentFontSize', 'currentFontSize', undefined],
-  ['isTypeSoundEnabled', 'isTypeSoundEnabled', false],
-  ['isSpotlightMode', 'isSpotlightMode', false],
-  ['showAiThinkingOverlay', 'showAiThinkingOverlay', true],
-  ['editorMaxWidth', 'editorMaxWidth', '80'],
-  ['editorPaddingX', 'editorPaddingX', 10],
-  ['editorLineHeight', 'editorLineHeight', 1.6],
-  ['editorLineBreak', 'editorLineBreak', 'strict'],
-  ['editorWordBreak', 'editorWordBreak', 'break-all'],
-  ['userFontFamily', 'userFontFamily', 'default'],
-  ['codeFontFamily', 'codeFontFamily', 'default'],
-  ['codeFontSize', 'codeFontSize', 10],
-  ['codeLineWrap', 'codeLineWrap', false],
-  ['codeLanguage', 'currentCodeLanguage', 'html'],
-  ['mdHardBreaks', 'mdHardBreaks', false],
-  ['editorAlign', 'editorAlign', 'center'],
-  ['customTextColor', 'customTextColor', '#1e1e1e'],
-  ['customUiTextColor', 'customUiTextColor', '#1e1e1e'],
-  ['customEditorBg', 'customEditorBg', 'rgba(255, 255, 255, 0)'],
-  ['customWindowBg', 'customWindowBg', '#ffffff'],
-  ['customSelectionColor', 'customSelectionColor', 'rgba(100, 150, 250, 0.3)'],
-  ['customScrollbarColor', 'customScrollbarColor', 'rgba(0, 0, 0, 0.2)'],
-  ['customHeadingColor', 'customHeadingColor', '#0550AE'],
-  ['enableGlow', 'enableGlow', false],
-  ['glowColor', 'glowColor', 'rgba(0, 50, 255, 0.5)'],
-  ['glowRadius', 'glowRadius', 5],
-  ['editorBlur', 'editorBlur', 0],
-  ['useUiBg', 'useUiBg', false],
-  ['userBackgroundImagePath', 'userBackgroundImagePath', ''],
-  ['userBgmPath', 'userBgmPath', ''],
-];
+const EDITOR_DEFAULTS = defaultsFor('editor');
 
-export const WRITE_KEYS = [
-  'isDarkMode', 'isZenMode', 'currentFontIndex', 'currentFontSize', 'isTypeSoundEnabled', 'isSpotlightMode',
-  'editorMaxWidth', 'editorPaddingX', 'editorLineHeight', 'editorLineBreak', 'editorWordBreak', 'editorAlign',
-  'editorBlur', 'customTextColor', 'customUiTextColor', 'customEditorBg', 'customWindowBg', 'customSelectionColor',
-  'customScrollbarColor', 'customHeadingColor', 'enableGlow', 'glowColor', 'glowRadius', 'mdHardBreaks',
-];
+/** The keys read at start, besides the session. */
+export const READ_KEYS = Object.keys(EDITOR_DEFAULTS).filter((k) => k !== 'sessionFilePaths');
 
-/** Reads the keys through `get` (resolving undefined when absent) into `target`. */
-export async function readSettings(get, target) {
+/** Takes the keys of a stored `record` into `target`; unset keys (absent or null) take the editor's fallback. */
+export function readSettings(record, target) {
   const loaded = {};
-  for (const [key, field, fallback] of READ_KEYS) {
-    const value = await get(key);
-    const v = value === undefined || value === null ? (fallback === undefined ? target[field] : fallback) : value;
-    target[field] = v;
+  for (const key of READ_KEYS) {
+    const value = record?.[key];
+    const v = value === undefined || value === null ? EDITOR_DEFAULTS[key] : value;
+    target[key] = v;
     loaded[key] = v;
   }
-  const session = await get('sessionFilePaths');
+  const session = record?.sessionFilePaths;
   return { loaded, session: Array.isArray(session) ? session.filter((p) => typeof p === 'string') : [] };
 }
 
-/** The [key, value] pairs a settings save writes, in order. */
-export function settingsWrites(source, sessionPaths) {
-  const out = WRITE_KEYS.map((k) => [k, source[k]]);
-  if (source.userBackgroundImagePath) out.push(['userBackgroundImagePath', source.userBackgroundImagePath]);
-  if (source.userBgmPath) out.push(['userBgmPath', source.userBgmPath]);
-  out.push(['sessionFilePaths', sessionPaths]);
+/** The [key, value] pairs a settings save writes. */
+export function settingsWrites(source, paths) {
+  const out = EDITOR_SAVED_KEYS.map((k) => [k, source[k]]);
+  for (const k of EDITOR_SAVED_IF_SET) if (source[k]) out.push([k, source[k]]);
+  out.push(['sessionFilePaths', paths]);
   return out;
+}
+
+/** Reads the record in one call; gives the values taken and the session's paths. */
+export async function loadSettings(app) {
+  const record = await app.store.record();
+  return readSettings(record, app.state);
+}
+
+/** Writes the editor's keys in one call; false when the store refused. */
+export async function saveSettings(app) {
+  if (app.state.isLoading || !app.store) return true;
+  try {
+    await app.store.setMany(Object.fromEntries(settingsWrites(app.state, sessionPaths(app.state))));
+    await app.store.save();
+    return true;
+  } catch (e) {
+    console.error('Settings save failed:', e);
+    return false;
+  }
 }

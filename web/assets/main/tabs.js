@@ -2,226 +2,212 @@
 import { EditorView } from '@codemirror/view';
 import { invoke } from '../shared/host.js';
 import * as dialog from '../shared/dialog.js';
-import { baseName, folderOf, uniqueTabName, suggestedSaveName, pushRecent, cycleIndex, openErrorMessage, detectLanguageFromExtension } from './paths.js';
+import { folderOf, uniqueTabName, suggestedSaveName, cycleIndex, openErrorMessage, detectLanguageFromExtension, baseName } from './paths.js';
+import { activeTab, addTab, findTab, isVirtual, rememberRecent, removeTab, renameTab } from './state.js';
+import { newEditorState, rebuildExtensions } from './editor.js';
+import { parseHeadingsFromEditor, renderSidebar } from './sidebar.js';
+import { updateStatusBar } from './status.js';
+import { saveSettings } from './settings-keys.js';
+import { updatePreviewsOnSave } from './previews.js';
+import { codeModeFollowsTab } from './code-mode.js';
 
-const nextFrame = () => new Promise((r) => requestAnimationFrame(() => r()));
+/** The tab's current document: the view's for the active tab, else the one stored. */
+export function docOf(app, tab) {
+  return tab.path === app.state.activeTabPath && app.editorView ? app.editorView.state.doc : tab.state.doc;
+}
 
-export const tabOps = {
-  findTab(path) {
-    return this.openTabs.find((t) => t.path === path);
-  },
+/**
+ * The read of a file: a second open of a path whose read is still running
+ * waits for it, so start-up can begin reading before the page needs the text.
+ */
+export function readOnce(app, path) {
+  let pending = app.pendingOpens.get(path);
+  if (!pending) {
+    pending = invoke('read_file', { path }).finally(() => app.pendingOpens.delete(path));
+    // Reported when the tab opens; nothing to report before.
+    pending.catch(() => {});
+    app.pendingOpens.set(path, pending);
+  }
+  return pending;
+}
 
-  activeTab() {
-    return this.activeTabPath === null ? undefined : this.findTab(this.activeTabPath);
-  },
-
-  /** The tab's current document: the view's for the active tab, else the one stored. */
-  docOf(tab) {
-    return tab.path === this.activeTabPath && this.editorView ? this.editorView.state.doc : tab.state.doc;
-  },
-
-  async openOrSwitchTab(path) {
-    if (path === this.activeTabPath && this.findTab(path)) {
-      this.editorView.focus();
-      return;
-    }
-    if (!this.findTab(path)) {
-      // A second open of a path whose read is still running waits for it.
-      let pending = this.pendingOpens.get(path);
-      if (!pending) {
-        pending = invoke('read_file', { path }).finally(() => this.pendingOpens.delete(path));
-        this.pendingOpens.set(path, pending);
-      }
-      let file;
-      try {
-        file = await pending;
-      } catch (e) {
-        console.error('[openOrSwitchTab] Failed to open file: ', path, e);
-        const { title, message } = openErrorMessage(path, e);
-        await dialog.message(message, { title, kind: 'error' }).catch(() => {});
-        return;
-      }
-      if (path === this.activeTabPath && this.findTab(path)) return;
-      if (!this.findTab(path)) {
-        this.openTabs.push({
-          path,
-          state: this.newEditorState(file.content),
-          isDirty: false,
-          encoding: file.encoding === 'Shift_JIS' ? 'Shift_JIS' : 'UTF-8',
-          lineEnding: file.lineEnding === 'CRLF' ? 'CRLF' : 'LF',
-          headings: [],
-        });
-        this.addToHistory(path);
-      }
-    }
-    this.switchTo(path);
-    await this.afterSwitch();
-  },
-
-  /** The synchronous part of a switch: after it the tab is the active one. */
-  switchTo(path) {
-    const leaving = this.activeTab();
-    if (leaving) {
-      leaving.state = this.editorView.state;
-      leaving.headings = this.activeFileHeadings;
-    }
-    const tab = this.findTab(path);
-    this.activeTabPath = path;
-    this.editorView.setState(tab.state);
-    const lang = detectLanguageFromExtension(path);
-    if (lang) this.currentCodeLanguage = lang;
-    this.rebuildExtensions();
-    if (this.isCodeMode) {
-      if (lang) {
-        this.store?.set('codeLanguage', lang).catch(() => {});
-        console.log('Auto-detected language: ', lang);
-      }
-      this.getLanguageSupport();
-      document.body.classList.add('code-mode');
-      this.updateCodeFontCss();
-    } else {
-      document.body.classList.remove('code-mode');
-    }
-    this.activeFileHeadings = tab.headings;
-    this.renderSidebar();
-    requestAnimationFrame(() => {
-      if (this.activeTabPath !== path) return;
-      const head = this.editorView.state.selection.main.head;
-      this.editorView.dispatch({ effects: EditorView.scrollIntoView(head, { y: 'center' }) });
-      this.editorView.focus();
-    });
-  },
-
-  async afterSwitch() {
-    await this.parseHeadingsFromEditor(this.editorView);
-    this.renderSidebar();
-    await this.saveSettings();
-    this.updateStatusBar(this.editorView);
-    this.editorView.focus();
-  },
-
-  createNewTab(baseNameArg = 'Untitled') {
-    const base = typeof baseNameArg === 'string' && baseNameArg ? baseNameArg : 'Untitled';
-    const name = uniqueTabName(base, (p) => !!this.findTab(p));
-    this.openTabs.push({ path: name, state: this.newEditorState(''), isDirty: false, encoding: 'UTF-8', lineEnding: 'LF', headings: [] });
-    this.openOrSwitchTab(name);
-    return name;
-  },
-
-  createNewTabWithContent(title, content) {
-    const name = uniqueTabName(String(title ?? 'Untitled'), (p) => !!this.findTab(p));
-    this.openTabs.push({ path: name, state: this.newEditorState(String(content ?? '')), isDirty: true, encoding: 'UTF-8', lineEnding: 'LF', headings: [] });
-    this.contentTabNames.add(name);
-    this.openOrSwitchTab(name);
-    return name;
-  },
-
-  async closeTab(path) {
-    const tab = this.findTab(path);
-    if (!tab) return;
-    if (tab.isDirty) {
-      const yes = await dialog.ask(`'${baseName(path)}' は保存されていません。変更を破棄しますか？`, { title: 'タブを閉じる', kind: 'warning' });
-      if (!yes) return;
-    }
-    const i = this.openTabs.indexOf(tab);
-    if (i < 0) return;
-    this.openTabs.splice(i, 1);
-    this.contentTabNames.delete(path);
-    if (path === this.activeTabPath) {
-      if (this.openTabs.length === 0) {
-        this.activeTabPath = null;
-        this.activeFileHeadings = [];
-        this.createNewTab();
-        return;
-      }
-      // Nothing of the closed tab may be stored back into it.
-      this.activeTabPath = null;
-      await this.openOrSwitchTab(this.openTabs[Math.max(0, i - 1)].path);
-    }
-    this.renderSidebar();
-    await this.saveSettings();
-  },
-
-  cycleTab(direction) {
-    const t = this.openTabs.findIndex((x) => x.path === this.activeTabPath);
-    const target = cycleIndex(t, this.openTabs.length, direction);
-    if (target >= 0) this.openOrSwitchTab(this.openTabs[target].path);
-  },
-
-  async openNewFile() {
-    const picked = await dialog.open({ multiple: false, directory: false });
-    if (typeof picked === 'string' && picked) await this.openOrSwitchTab(picked);
-  },
-
-  async saveActiveFile() {
-    if (this.activeTabPath === null) return;
-    if (this.isVirtualPath(this.activeTabPath)) {
-      await this.saveActiveFileAs();
-      return;
-    }
-    const tab = this.activeTab();
-    if (!tab) return;
-    const doc = this.editorView.state.doc;
-    const path = tab.path;
+export async function openOrSwitchTab(app, path) {
+  if (path === app.state.activeTabPath && findTab(app.state, path)) {
+    app.editorView.focus();
+    return;
+  }
+  if (!findTab(app.state, path)) {
+    let file;
     try {
-      await invoke('write_file', { path, content: doc.toString(), encoding: tab.encoding });
+      file = await readOnce(app, path);
     } catch (e) {
-      console.error('Failed to save file: ', path, e);
-      await dialog.message(`保存に失敗しました。\n${e}`, { kind: 'error' }).catch(() => {});
+      console.error('[openOrSwitchTab] Failed to open file: ', path, e);
+      const { title, message } = openErrorMessage(path, e);
+      await dialog.message(message, { title, kind: 'error' }).catch(() => {});
       return;
     }
-    if (tab.path === this.activeTabPath) await this.parseHeadingsFromEditor(this.editorView);
-    // Edits made while the write ran are not on disk.
-    tab.isDirty = this.docOf(tab) !== doc;
-    this.renderSidebar();
-    console.log('File saved: ', path);
-    this.updatePreviewsOnSave();
-  },
-
-  async saveActiveFileAs() {
-    const tab = this.activeTab();
-    if (!tab) return;
-    const doc = this.editorView.state.doc;
-    try {
-      const chosen = await dialog.save({
-        title: '名前を付けて保存',
-        defaultPath: suggestedSaveName(this.activeTabPath),
-        filters: [{ name: 'Text Document', extensions: ['txt', 'md'] }],
+    if (path === app.state.activeTabPath && findTab(app.state, path)) return;
+    if (!findTab(app.state, path)) {
+      addTab(app.state, {
+        path,
+        state: newEditorState(app, file.content),
+        isDirty: false,
+        encoding: file.encoding === 'Shift_JIS' ? 'Shift_JIS' : 'UTF-8',
+        lineEnding: file.lineEnding === 'CRLF' ? 'CRLF' : 'LF',
+        headings: [],
       });
-      if (!chosen) return;
-      const other = this.findTab(chosen);
-      if (other && other !== tab) throw new Error('このファイルは別のタブで開かれています。');
-      await invoke('write_file', { path: chosen, content: doc.toString(), encoding: tab.encoding });
-      const wasActive = tab.path === this.activeTabPath;
-      this.contentTabNames.delete(tab.path);
-      tab.path = chosen;
-      if (wasActive) this.activeTabPath = chosen;
-      tab.isDirty = this.docOf(tab) !== doc;
-      this.addToHistory(chosen);
-      if (wasActive) await this.parseHeadingsFromEditor(this.editorView);
-      this.renderSidebar();
-      await this.saveSettings();
-      this.updateStatusBar(this.editorView);
-      console.log('File saved as: ', chosen);
-      this.updatePreviewsOnSave();
-    } catch (e) {
-      const text = typeof e === 'string' ? e : e?.message ?? String(e);
-      console.error('Failed to save file as:', text);
-      await dialog.message(`保存に失敗しました。\n${text}`, { kind: 'error' }).catch(() => {});
+      addToHistory(app, path);
     }
-  },
+  }
+  switchTo(app, path);
+  await afterSwitch(app);
+}
 
-  addToHistory(path) {
-    if (this.isVirtualPath(path)) return;
-    this.recentFiles = pushRecent(this.recentFiles, path);
-    this.saveSettings();
-  },
+/** The synchronous part of a switch: after it the tab is the active one. */
+export function switchTo(app, path) {
+  const leaving = activeTab(app.state);
+  if (leaving) {
+    leaving.state = app.editorView.state;
+    leaving.headings = app.state.activeFileHeadings;
+  }
+  const tab = findTab(app.state, path);
+  app.state.activeTabPath = path;
+  app.editorView.setState(tab.state);
+  const lang = detectLanguageFromExtension(path);
+  if (lang) app.state.codeLanguage = lang;
+  rebuildExtensions(app);
+  codeModeFollowsTab(app, lang);
+  app.state.activeFileHeadings = tab.headings;
+  renderSidebar(app);
+  requestAnimationFrame(() => {
+    if (app.state.activeTabPath !== path) return;
+    const head = app.editorView.state.selection.main.head;
+    app.editorView.dispatch({ effects: EditorView.scrollIntoView(head, { y: 'center' }) });
+    app.editorView.focus();
+  });
+}
 
-  async openFolderHere() {
-    if (this.activeTabPath === null) return;
-    const folder = folderOf(this.activeTabPath);
-    // A virtual tab has no folder to show.
-    if (!folder) return;
-    await invoke('open_in_browser', { path: folder }).catch((e) => console.error('open_in_browser failed:', e));
-  },
-};
+export async function afterSwitch(app) {
+  await parseHeadingsFromEditor(app, app.editorView);
+  renderSidebar(app);
+  await saveSettings(app);
+  updateStatusBar(app, app.editorView);
+  app.editorView.focus();
+}
+
+export function createNewTab(app, baseNameArg = 'Untitled') {
+  const base = typeof baseNameArg === 'string' && baseNameArg ? baseNameArg : 'Untitled';
+  const name = uniqueTabName(base, (p) => !!findTab(app.state, p));
+  addTab(app.state, { path: name, state: newEditorState(app, ''), isDirty: false, encoding: 'UTF-8', lineEnding: 'LF', headings: [] });
+  openOrSwitchTab(app, name);
+  return name;
+}
+
+export function createNewTabWithContent(app, title, content) {
+  const name = uniqueTabName(String(title ?? 'Untitled'), (p) => !!findTab(app.state, p));
+  addTab(app.state, { path: name, state: newEditorState(app, String(content ?? '')), isDirty: true, encoding: 'UTF-8', lineEnding: 'LF', headings: [] }, { fromContent: true });
+  openOrSwitchTab(app, name);
+  return name;
+}
+
+export async function closeTab(app, path) {
+  const tab = findTab(app.state, path);
+  if (!tab) return;
+  if (tab.isDirty) {
+    const yes = await dialog.ask(`'${baseName(path)}' は保存されていません。変更を破棄しますか？`, { title: 'タブを閉じる', kind: 'warning' });
+    if (!yes) return;
+  }
+  const i = removeTab(app.state, path);
+  if (i < 0) return;
+  if (path === app.state.activeTabPath) {
+    if (app.state.openTabs.length === 0) {
+      app.state.activeTabPath = null;
+      app.state.activeFileHeadings = [];
+      createNewTab(app);
+      return;
+    }
+    // Nothing of the closed tab may be stored back into it.
+    app.state.activeTabPath = null;
+    await openOrSwitchTab(app, app.state.openTabs[Math.max(0, i - 1)].path);
+  }
+  renderSidebar(app);
+  await saveSettings(app);
+}
+
+export function cycleTab(app, direction) {
+  const t = app.state.openTabs.findIndex((x) => x.path === app.state.activeTabPath);
+  const target = cycleIndex(t, app.state.openTabs.length, direction);
+  if (target >= 0) openOrSwitchTab(app, app.state.openTabs[target].path);
+}
+
+export async function openNewFile(app) {
+  const picked = await dialog.open({ multiple: false, directory: false });
+  if (typeof picked === 'string' && picked) await openOrSwitchTab(app, picked);
+}
+
+export async function saveActiveFile(app) {
+  if (app.state.activeTabPath === null) return;
+  if (isVirtual(app.state, app.state.activeTabPath)) {
+    await saveActiveFileAs(app);
+    return;
+  }
+  const tab = activeTab(app.state);
+  if (!tab) return;
+  const doc = app.editorView.state.doc;
+  const path = tab.path;
+  try {
+    await invoke('write_file', { path, content: doc.toString(), encoding: tab.encoding });
+  } catch (e) {
+    console.error('Failed to save file: ', path, e);
+    await dialog.message(`保存に失敗しました。\n${e}`, { kind: 'error' }).catch(() => {});
+    return;
+  }
+  if (tab.path === app.state.activeTabPath) await parseHeadingsFromEditor(app, app.editorView);
+  // Edits made while the write ran are not on disk.
+  tab.isDirty = docOf(app, tab) !== doc;
+  renderSidebar(app);
+  console.log('File saved: ', path);
+  updatePreviewsOnSave(app);
+}
+
+export async function saveActiveFileAs(app) {
+  const tab = activeTab(app.state);
+  if (!tab) return;
+  const doc = app.editorView.state.doc;
+  try {
+    const chosen = await dialog.save({
+      title: '名前を付けて保存',
+      defaultPath: suggestedSaveName(app.state.activeTabPath),
+      filters: [{ name: 'Text Document', extensions: ['txt', 'md'] }],
+    });
+    if (!chosen) return;
+    const other = findTab(app.state, chosen);
+    if (other && other !== tab) throw new Error('このファイルは別のタブで開かれています。');
+    await invoke('write_file', { path: chosen, content: doc.toString(), encoding: tab.encoding });
+    const wasActive = renameTab(app.state, tab, chosen);
+    tab.isDirty = docOf(app, tab) !== doc;
+    addToHistory(app, chosen);
+    if (wasActive) await parseHeadingsFromEditor(app, app.editorView);
+    renderSidebar(app);
+    await saveSettings(app);
+    updateStatusBar(app, app.editorView);
+    console.log('File saved as: ', chosen);
+    updatePreviewsOnSave(app);
+  } catch (e) {
+    const text = typeof e === 'string' ? e : e?.message ?? String(e);
+    console.error('Failed to save file as:', text);
+    await dialog.message(`保存に失敗しました。\n${text}`, { kind: 'error' }).catch(() => {});
+  }
+}
+
+export function addToHistory(app, path) {
+  if (rememberRecent(app.state, path)) saveSettings(app);
+}
+
+export async function openFolderHere(app) {
+  if (app.state.activeTabPath === null) return;
+  const folder = folderOf(app.state.activeTabPath);
+  // A virtual tab has no folder to show.
+  if (!folder) return;
+  await invoke('open_in_browser', { path: folder }).catch((e) => console.error('open_in_browser failed:', e));
+}

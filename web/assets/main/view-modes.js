@@ -1,81 +1,53 @@
-// Dark mode, fonts, ZEN and spotlight as the editor sees them. The appearance
-// and ambience modules refine the look; the state lives here.
+// Dark mode, font size, ZEN and spotlight as the editor sees them. The
+// appearance module refines the look.
 import { emit } from '../shared/host.js';
-import { applyAppearance } from './appearance.js';
+import { applyAppearance, changeFontSize as setFontSize } from './appearance.js';
+import { toggleDark, toggleSpotlight, toggleZen } from './state.js';
+import { rebuildExtensions } from './editor.js';
+import { saveSettings } from './settings-keys.js';
 
-export const viewModeOps = {
-  async toggleDarkMode() {
-    // Code mode keeps the editor dark; only its own entry and exit switch.
-    if (this.isCodeMode && !this.codeModeSwitching) return;
-    this.isDarkMode = !this.isDarkMode;
-    document.body.classList.toggle('dark-mode', this.isDarkMode);
-    this.rebuildExtensions();
-    try {
-      applyAppearance({ isDarkMode: this.isDarkMode }, this);
-    } catch (e) {
-      console.error('Appearance failed:', e);
-    }
-    await this.saveSettings();
-    emit('preview-update-data', { isDarkMode: this.isDarkMode }).catch(() => {});
-    emit('app:theme-changed', { isDarkMode: this.isDarkMode }).catch(() => {});
-  },
+export { cycleEditorFont } from './appearance.js';
 
-  async changeFontSize(size) {
-    if (this.isCodeMode) return;
-    const n = Math.max(8, Math.min(72, Math.round(Number(size))));
-    if (!Number.isFinite(n)) return;
-    this.currentFontSize = n;
-    this.rebuildExtensions();
-    await this.saveSettings();
-    emit('preview-update-data', { fontSize: `${n}pt` }).catch(() => {});
-  },
+/** Applies settings keys to the look; a failure there never stops the caller. */
+export function callAppearance(app, keys) {
+  try {
+    return applyAppearance(keys, app);
+  } catch (e) {
+    console.error('Appearance failed:', e);
+  }
+}
 
-  async cycleEditorFont() {
-    if (this.isCodeMode) return;
-    this.currentFontIndex = (this.currentFontIndex + 1) % 3;
-    this.updateFontSettings();
-    await this.saveSettings();
-  },
+export async function toggleDarkMode(app) {
+  // Code mode keeps the editor dark; only its own entry and exit switch.
+  if (app.state.isCodeMode && !app.state.codeModeSwitching) return;
+  toggleDark(app.state);
+  document.body.classList.toggle('dark-mode', app.state.isDarkMode);
+  rebuildExtensions(app);
+  callAppearance(app, { isDarkMode: app.state.isDarkMode });
+  await saveSettings(app);
+  emit('preview-update-data', { isDarkMode: app.state.isDarkMode }).catch(() => {});
+  emit('app:theme-changed', { isDarkMode: app.state.isDarkMode }).catch(() => {});
+}
 
-  updateFontSettings() {
-    const body = document.body;
-    body.classList.remove(...this.fontClassNames);
-    body.classList.add(this.fontClassNames[this.currentFontIndex] ?? 'font-sans-serif');
-    const family = this.userFontFamily && this.userFontFamily !== 'default' ? `"${this.userFontFamily}"` : this.fontList?.[this.currentFontIndex];
-    if (family) body.style.setProperty('--editor-font-family', family);
-  },
+const announceSize = (n) => Promise.resolve(emit('preview-update-data', { fontSize: `${n}pt` })).catch(() => {});
 
-  updateBackground() {},
+export const changeFontSize = (app, n) => setFontSize(app, n, announceSize);
 
-  async toggleZenMode() {
-    this.isZenMode = !this.isZenMode;
-    this.updateZenModeUI();
-    await this.saveSettings();
-  },
+export async function toggleZenMode(app) {
+  toggleZen(app.state);
+  updateZenModeUI(app);
+  await saveSettings(app);
+}
 
-  updateZenModeUI() {
-    document.body.classList.toggle('zen-mode', this.isZenMode);
-    document.getElementById('btn-zen-mode')?.classList.toggle('enabled', this.isZenMode);
-  },
+export function updateZenModeUI(app) {
+  document.body.classList.toggle('zen-mode', app.state.isZenMode);
+  document.getElementById('btn-zen-mode')?.classList.toggle('enabled', app.state.isZenMode);
+}
 
-  async toggleSpotlightMode() {
-    if (this.isCodeMode) return;
-    this.isSpotlightMode = !this.isSpotlightMode;
-    document.getElementById('btn-spotlight')?.classList.toggle('enabled', this.isSpotlightMode);
-    this.rebuildExtensions();
-    await this.saveSettings();
-  },
-
-  async toggleTypeSound() {
-    this.isTypeSoundEnabled = !this.isTypeSoundEnabled;
-    document.getElementById('btn-typesound')?.classList.toggle('enabled', this.isTypeSoundEnabled);
-    if (this.isTypeSoundEnabled) this.initializeTypeSound();
-    await this.saveSettings();
-  },
-
-  // The ambience module replaces these.
-  initializeTypeSound() {},
-  playTypeSound() {},
-  toggleBGM() {},
-  toggleSnowEffect() {},
-};
+export async function toggleSpotlightMode(app) {
+  if (app.state.isCodeMode) return;
+  toggleSpotlight(app.state);
+  document.getElementById('btn-spotlight')?.classList.toggle('enabled', app.state.isSpotlightMode);
+  rebuildExtensions(app);
+  await saveSettings(app);
+}

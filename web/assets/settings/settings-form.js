@@ -1,62 +1,11 @@
 // What the form shows for a stored record, and what Apply stores and sends.
 // Plain data in and out, so the rules can be checked without a page.
+import { COLOUR_PROPERTIES, defaultsFor } from '../shared/settings-schema.js';
 
-export const LOCAL_LLM_DEFAULT = 'http://127.0.0.1:1234/v1/chat/completions';
-
-/** Form defaults of the keys the form shows. */
-export const FORM_DEFAULTS = {
-  editorMaxWidth: '80',
-  editorLineHeight: 1.6,
-  editorPaddingX: 10,
-  editorLineBreak: 'strict',
-  editorWordBreak: 'break-all',
-  userFontFamily: 'default',
-  pandocPath: '',
-  editorAlign: 'center',
-  editorBlur: 0,
-  customTextColor: '#1e1e1e',
-  customWindowBg: '#eeeeee',
-  customUiTextColor: '#1e1e1e',
-  customEditorBg: 'rgba(255, 255, 255, 0)',
-  customSelectionColor: 'rgba(100, 150, 250, 0.3)',
-  customScrollbarColor: 'rgba(0, 0, 0, 0.2)',
-  customHeadingColor: '#0550AE',
-  glowColor: 'rgba(0, 50, 255, 0.5)',
-  enableGlow: false,
-  glowRadius: 5,
-  useUiBg: false,
-  geminiApiKey: '',
-  geminiModel: 'gemini-2.5-flash',
-  groqApiKey: '',
-  groqModel: 'llama-3.3-70b-versatile',
-  localLlmUrl: LOCAL_LLM_DEFAULT,
-  localLlmModel: 'local-model',
-  sillyTavernPath: '',
-  aiMaxTokens: 2000,
-  faMaxTokens: 30,
-  aiContextLimit: 2000,
-  showAiThinkingOverlay: true,
-  aiSystemPrompt: '',
-  aiChatUserName: 'User',
-  aiChatAiName: 'AI',
-  codeLanguage: 'html',
-  codeFontFamily: 'default',
-  codeFontSize: 10,
-  codeLineWrap: false,
-  mdHardBreaks: false,
-  shellPath: '',
-  terminalDefaultCwd: '',
-};
-
-export const COLOUR_KEYS = [
-  'customTextColor',
-  'customUiTextColor',
-  'customEditorBg',
-  'customWindowBg',
-  'customSelectionColor',
-  'customScrollbarColor',
-  'customHeadingColor',
-];
+export const FORM_DEFAULTS = defaultsFor('form');
+export const LOCAL_LLM_DEFAULT = FORM_DEFAULTS.localLlmUrl;
+export const COLOUR_KEYS = Object.keys(COLOUR_PROPERTIES);
+const D = FORM_DEFAULTS;
 
 // Keys whose empty string shows the form default, besides the colours.
 const EMPTY_SHOWS_DEFAULT = new Set([
@@ -119,29 +68,29 @@ export const presetFor = (value, options) => (options.includes(value) ? value : 
  * undefined for a delete) and the event payload.
  */
 export function applyPlan(form) {
-  const width = intOr(form.editorMaxWidth, 80);
+  const width = intOr(form.editorMaxWidth, Number(D.editorMaxWidth));
   const v = {
     editorMaxWidth: String(width),
-    editorPaddingX: intOr(form.editorPaddingX, 10),
+    editorPaddingX: intOr(form.editorPaddingX, D.editorPaddingX),
     editorLineHeight: decimalOrNull(form.editorLineHeight),
     editorLineBreak: form.editorLineBreak,
     editorWordBreak: form.editorWordBreak,
-    userFontFamily: form.userFontFamily ?? 'default',
+    userFontFamily: form.userFontFamily ?? D.userFontFamily,
     editorAlign: form.editorAlign,
-    editorBlur: intOr(form.editorBlur, 0),
+    editorBlur: intOr(form.editorBlur, D.editorBlur),
     pandocPath: form.pandocPath ?? '',
     sillyTavernPath: form.sillyTavernPath ?? '',
     shellPath: form.shellPath ?? '',
     terminalDefaultCwd: form.terminalDefaultCwd ?? '',
     codeLanguage: form.codeLanguage,
-    codeFontFamily: form.codeFontFamily ?? 'default',
-    codeFontSize: intOr(form.codeFontSize, 10, true),
+    codeFontFamily: form.codeFontFamily ?? D.codeFontFamily,
+    codeFontSize: intOr(form.codeFontSize, D.codeFontSize, true),
     codeLineWrap: !!form.codeLineWrap,
     mdHardBreaks: !!form.mdHardBreaks,
     useUiBg: !!form.useUiBg,
     enableGlow: !!form.enableGlow,
     glowColor: form.glowColor ?? '',
-    glowRadius: intOr(form.glowRadius, 5),
+    glowRadius: intOr(form.glowRadius, D.glowRadius),
     geminiApiKey: String(form.geminiApiKey ?? '').trim(),
     geminiModel: String(form.geminiModel ?? '').trim(),
     groqApiKey: String(form.groqApiKey ?? '').trim(),
@@ -149,12 +98,12 @@ export function applyPlan(form) {
     localLlmUrl: String(form.localLlmUrl ?? '').trim(),
     localLlmModel: String(form.localLlmModel ?? '').trim(),
     aiSystemPrompt: form.aiSystemPrompt ?? '',
-    aiMaxTokens: intOr(form.aiMaxTokens, 2000, true),
-    faMaxTokens: intOr(form.faMaxTokens, 30, true),
-    aiContextLimit: intOr(form.aiContextLimit, 2000, true),
+    aiMaxTokens: intOr(form.aiMaxTokens, D.aiMaxTokens, true),
+    faMaxTokens: intOr(form.faMaxTokens, D.faMaxTokens, true),
+    aiContextLimit: intOr(form.aiContextLimit, D.aiContextLimit, true),
     showAiThinkingOverlay: !!form.showAiThinkingOverlay,
-    aiChatUserName: form.aiChatUserName ? form.aiChatUserName : 'User',
-    aiChatAiName: form.aiChatAiName ? form.aiChatAiName : 'AI',
+    aiChatUserName: form.aiChatUserName ? form.aiChatUserName : D.aiChatUserName,
+    aiChatAiName: form.aiChatAiName ? form.aiChatAiName : D.aiChatAiName,
   };
   for (const k of COLOUR_KEYS) v[k] = form[k] ?? '';
   const selectedApiType = form.selectedApiType ?? 'gemini';

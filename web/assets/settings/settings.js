@@ -58,8 +58,8 @@ const pending = { bg: null, bgm: null, userIcon: null, aiIcon: null };
 let store = null;
 let selectedApiType;
 
-const storedOrNone = async (key) => {
-  const v = await store.get(key);
+const storedOrNone = (record, key) => {
+  const v = record[key];
   return v === undefined || v === null || v === '' ? null : v;
 };
 
@@ -211,10 +211,10 @@ async function apply() {
       pendingAiIcon: pending.aiIcon,
       selectedApiType,
     });
-    for (const [key, value] of writes) {
-      if (value === undefined) await store.delete(key);
-      else await store.set(key, value);
-    }
+    const sets = Object.fromEntries(writes.filter(([, v]) => v !== undefined));
+    await store.setMany(sets);
+    // Unset paths are removed, not stored as null.
+    await Promise.all(writes.filter(([, v]) => v === undefined).map(([key]) => store.delete(key)));
     await store.save();
     selectedApiType = payload.selectedApiType;
     await emit('settings-changed', payload);
@@ -243,15 +243,12 @@ function wireKeys() {
 }
 
 async function fillForm() {
-  pending.bg = await storedOrNone('userBackgroundImagePath');
-  pending.bgm = await storedOrNone('userBgmPath');
-  pending.userIcon = await storedOrNone('aiChatUserIconPath');
-  pending.aiIcon = await storedOrNone('aiChatAiIconPath');
-  selectedApiType = (await store.get('selectedApiType')) ?? undefined;
-
-  const stored = {};
-  for (const key of [...Object.keys(FIELDS), ...Object.keys(COLOUR_FIELDS), 'userFontFamily', 'codeFontFamily'])
-    stored[key] = await store.get(key);
+  const stored = await store.record();
+  pending.bg = storedOrNone(stored, 'userBackgroundImagePath');
+  pending.bgm = storedOrNone(stored, 'userBgmPath');
+  pending.userIcon = storedOrNone(stored, 'aiChatUserIconPath');
+  pending.aiIcon = storedOrNone(stored, 'aiChatAiIconPath');
+  selectedApiType = stored.selectedApiType ?? undefined;
   for (const key of Object.keys(FIELDS)) setField(key, shownValue(key, stored[key]));
   setLabel('blur-val', `${$('editor-blur-range')?.value ?? 0}px`);
   for (const [key, [inputId, swatchId]] of Object.entries(COLOUR_FIELDS)) {

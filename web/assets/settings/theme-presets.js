@@ -1,4 +1,5 @@
 // The built-in colour themes and the rules that turn a theme into settings.
+import { SETTINGS } from '../shared/settings-schema.js';
 
 export const SYSTEM_THEMES = [
   {
@@ -25,19 +26,19 @@ export const SYSTEM_THEMES = [
 
 export const systemTheme = (id) => SYSTEM_THEMES.find((t) => t.id === id)?.theme;
 
-// member -> [settings key, fallback]
+// member -> settings key; a member the theme lacks takes the key's theme default.
 const MEMBERS = {
-  textColor: ['customTextColor', '#1e1e1e'],
-  uiColor: ['customUiTextColor', '#1e1e1e'],
-  editorBg: ['customEditorBg', 'rgba(0,0,0,0)'],
-  windowBg: ['customWindowBg', '#eeeeee'],
-  selection: ['customSelectionColor', 'rgba(100,150,250,0.3)'],
-  heading: ['customHeadingColor', '#005cc5'],
-  scrollbar: ['customScrollbarColor', 'rgba(0,0,0,0.2)'],
-  enableGlow: ['enableGlow', false],
-  glowColor: ['glowColor', 'rgba(0, 255, 65, 0.5)'],
-  glowRadius: ['glowRadius', 5],
-  bgImage: ['userBackgroundImagePath', 'nothing'],
+  textColor: 'customTextColor',
+  uiColor: 'customUiTextColor',
+  editorBg: 'customEditorBg',
+  windowBg: 'customWindowBg',
+  selection: 'customSelectionColor',
+  heading: 'customHeadingColor',
+  scrollbar: 'customScrollbarColor',
+  enableGlow: 'enableGlow',
+  glowColor: 'glowColor',
+  glowRadius: 'glowRadius',
+  bgImage: 'userBackgroundImagePath',
 };
 
 // Only these two keep an empty string or false as given; the texts fall back when empty too.
@@ -47,30 +48,22 @@ const NULL_ONLY = new Set(['enableGlow', 'glowRadius']);
 export function themeSettings(theme) {
   const t = theme && typeof theme === 'object' ? theme : {};
   const out = {};
-  for (const [member, [key, fallback]] of Object.entries(MEMBERS)) {
+  for (const [member, key] of Object.entries(MEMBERS)) {
     const v = t[member];
     const missing = v === undefined || v === null || (!NULL_ONLY.has(member) && v === '');
-    out[key] = missing ? fallback : v;
+    out[key] = missing ? SETTINGS[key].theme : v;
   }
   out.enableGlow = !!out.enableGlow;
   const r = parseInt(out.glowRadius, 10);
-  out.glowRadius = Number.isNaN(r) ? 5 : r;
+  out.glowRadius = Number.isNaN(r) ? SETTINGS.glowRadius.theme : r;
   return out;
 }
 
 /** A theme from the form's values; `storedBg` is the stored background key (undefined when not set). */
 export function themeFromForm(form, storedBg) {
-  return {
-    textColor: form.customTextColor,
-    uiColor: form.customUiTextColor,
-    editorBg: form.customEditorBg,
-    windowBg: form.customWindowBg,
-    selection: form.customSelectionColor,
-    heading: form.customHeadingColor,
-    scrollbar: form.customScrollbarColor,
-    enableGlow: !!form.enableGlow,
-    glowColor: form.glowColor,
-    glowRadius: parseInt(form.glowRadius, 10) || 5,
-    bgImage: storedBg === undefined || storedBg === null || storedBg === '' ? 'nothing' : storedBg,
-  };
+  const theme = Object.fromEntries(Object.entries(MEMBERS).map(([member, key]) => [member, form[key]]));
+  theme.enableGlow = !!form.enableGlow;
+  theme.glowRadius = parseInt(form.glowRadius, 10) || SETTINGS.glowRadius.theme;
+  theme.bgImage = storedBg === undefined || storedBg === null || storedBg === '' ? SETTINGS.userBackgroundImagePath.theme : storedBg;
+  return theme;
 }

@@ -113,7 +113,7 @@ export async function initThemeControls(page) {
     const bg = s.userBackgroundImagePath;
     page.setPendingBg(bg, bg === 'nothing' ? '(なし)' : bg);
     try {
-      for (const [key, value] of Object.entries(s)) await settings.set(key, value);
+      await settings.setMany(s);
       await settings.save();
     } catch (e) {
       console.error('Theme could not be stored', e);

@@ -19,6 +19,18 @@ export class Store {
     return op('set', { rid: this.rid, key, value: value === undefined ? null : value });
   }
 
+  /** Sets every key of `values` in one call; undefined is stored as null, as `set` does. */
+  setMany(values) {
+    const entries = {};
+    for (const [key, value] of Object.entries(values)) entries[key] = value === undefined ? null : value;
+    return op('set_many', { rid: this.rid, entries });
+  }
+
+  /** The whole record as one object, in one call. */
+  async record() {
+    return Object.fromEntries(await this.entries());
+  }
+
   has(key) {
     return op('has', { rid: this.rid, key });
   }
