@@ -1,6 +1,7 @@
 #include "terminal/pty_commands.hpp"
 
-#include "documents/os_error.hpp"
+#include "framework/posix/io.hpp"
+#include "framework/posix/os_error.hpp"
 #include "terminal/pty_reader.hpp"
 #include "terminal/pty_waiter.hpp"
 #include "terminal/shell_command.hpp"
@@ -20,7 +21,7 @@
 namespace calvenor::terminal {
 namespace {
 
-using documents::UniqueFd;
+using fw::posix::unique_fd;
 
 std::atomic<std::uint64_t> last_session{0};
 
@@ -35,19 +36,10 @@ auto lock(Slot<T>& slot) {
   return std::move(*l);
 }
 
-std::expected<UniqueFd, std::string> duplicate(int fd) {
-  UniqueFd d(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (!d) return std::unexpected(documents::os_error_text(errno));
+std::expected<unique_fd, std::string> duplicate(int fd) {
+  unique_fd d(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!d) return std::unexpected(fw::posix::os_error_text(errno));
   return d;
-}
-
-void write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(std::size_t(n));
-  }
 }
 
 }  // namespace
@@ -102,7 +94,7 @@ Result init_pty(fw::App& app, TerminalState& state, std::uint16_t rows, std::uin
 
 Result write_pty(TerminalState& state, std::string_view data) {
   auto writer = lock(state.writer);
-  if (*writer) write_all((*writer)->fd.get(), data);
+  if (*writer) (void)fw::posix::write_all((*writer)->fd.get(), data);  // a failed write is dropped
   return nullptr;
 }
 

@@ -40,7 +40,7 @@ std::size_t read_more(int fd, std::string& chunk) {
 
 }  // namespace
 
-void read_output(documents::UniqueFd reader, std::shared_ptr<OutputGate> gate, TerminalEvents events) {
+void read_output(fw::posix::unique_fd reader, std::shared_ptr<OutputGate> gate, TerminalEvents events) {
   Utf8Stream utf8;
   std::string chunk;
   chunk.reserve(kChunkBytes);

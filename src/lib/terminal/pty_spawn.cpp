@@ -1,7 +1,7 @@
 #include "terminal/pty_spawn.hpp"
 
 #include "common/debug_quote.hpp"
-#include "documents/os_error.hpp"
+#include "framework/posix/os_error.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,8 +17,8 @@
 namespace calvenor::terminal {
 namespace {
 
-using documents::os_error_text;
-using documents::UniqueFd;
+using fw::posix::os_error_text;
+using fw::posix::unique_fd;
 
 std::unexpected<std::string> os_failure() { return std::unexpected(os_error_text(errno)); }
 
@@ -63,12 +63,12 @@ bool set_terminal_size(int master_fd, TerminalSize size) {
 }
 
 std::expected<SpawnedShell, std::string> spawn_on_pty(const ShellCommand& command, TerminalSize size) {
-  UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  unique_fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master) return os_failure();
   if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) return os_failure();
   char name[128];
   if (::ptsname_r(master.get(), name, sizeof name) != 0) return os_failure();
-  UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  unique_fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!slave) return os_failure();
   if (!set_terminal_size(master.get(), size)) return os_failure();
 
@@ -80,8 +80,8 @@ std::expected<SpawnedShell, std::string> spawn_on_pty(const ShellCommand& comman
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return os_failure();
-  UniqueFd report_read(report[0]);
-  UniqueFd report_write(report[1]);
+  unique_fd report_read(report[0]);
+  unique_fd report_write(report[1]);
 
   const pid_t pid = ::fork();
   if (pid < 0) return os_failure();

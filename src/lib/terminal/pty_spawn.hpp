@@ -1,7 +1,7 @@
 #pragma once
 // A new pseudo-terminal of a given size with a program started on it as the
 // leader of its own session, the terminal its controlling one.
-#include "documents/unique_fd.hpp"
+#include "framework/posix/unique_fd.hpp"
 #include "terminal/shell_command.hpp"
 
 #include <sys/types.h>
@@ -18,7 +18,7 @@ struct TerminalSize {
 };
 
 struct SpawnedShell {
-  documents::UniqueFd master;  // close-on-exec
+  fw::posix::unique_fd master;  // close-on-exec
   pid_t pid = -1;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one terminal session's managed state: the writer into the shell's
 // input and the pseudo-terminal's master, each in its own shared slot.
-#include "documents/unique_fd.hpp"
+#include "framework/posix/unique_fd.hpp"
 #include "framework/guarded.hpp"
 #include "terminal/output_gate.hpp"
 
@@ -11,17 +11,17 @@
 namespace calvenor::terminal {
 
 struct PtyWriter {
-  documents::UniqueFd fd;
+  fw::posix::unique_fd fd;
 };
 
 // Releasing the master closes the session: the reader thread, which holds
 // the last other descriptor of the pseudo-terminal, is told to let go, and
 // the shell's side then hangs up.
 struct PtyMaster {
-  documents::UniqueFd fd;
+  fw::posix::unique_fd fd;
   std::shared_ptr<OutputGate> gate;
 
-  PtyMaster(documents::UniqueFd f, std::shared_ptr<OutputGate> g) : fd(std::move(f)), gate(std::move(g)) {}
+  PtyMaster(fw::posix::unique_fd f, std::shared_ptr<OutputGate> g) : fd(std::move(f)), gate(std::move(g)) {}
   PtyMaster(PtyMaster&&) noexcept = default;
   PtyMaster& operator=(PtyMaster&&) = delete;
   ~PtyMaster() {
