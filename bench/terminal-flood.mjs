@@ -3,7 +3,7 @@
 // the main editor while the flood runs.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/terminal-flood.mjs (FLOOD_MB=50 by default)
 import { Key } from 'selenium-webdriver';
-import { launch, sleep, tempHome, waitFor } from '../tests/e2e/harness.mjs';
+import { sleep, tempHome, waitFor, withProgram } from '../tests/e2e/harness.mjs';
 import { writeSettings } from '../tests/e2e/main-helpers.mjs';
 import { terminalWindow, typeLine } from '../tests/e2e/terminal-helpers.mjs';
 
@@ -15,8 +15,7 @@ const median = (xs) => {
 
 const home = tempHome();
 writeSettings(home, { shellPath: '/bin/bash' });
-const s = await launch({ home, timeout: 120000 });
-try {
+await withProgram({ home, timeout: 120000 }, async (s) => {
   await s.window('main');
   await s.waitForPage(() => !!window.__editorApp?.started, { timeout: 30000 });
   const mainHandle = await s.driver.getWindowHandle();
@@ -67,6 +66,4 @@ try {
   if (!onScreen) throw new Error('the last line is not on the screen');
   console.log(`flood of ${megabytes} MB (base64: ${(flood.bytes / 1e6).toFixed(1)} MB of text in ${flood.events} events): Enter -> last line received ${((flood.done - t0) / 1000).toFixed(2)} s, painted ${((flood.shown - t0) / 1000).toFixed(2)} s`);
   console.log(`main editor during the flood, key -> paint: median ${median(lat).toFixed(1)} ms, max ${Math.max(...lat).toFixed(1)} ms (${lat.length} keys)`);
-} finally {
-  await s.quit();
-}
+});

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Key } from 'selenium-webdriver';
-import { workspace, start, writeSettings, readSettings, spyRequests, tempHome, waitFor } from './main-helpers.mjs';
+import { workspace, withEditor, writeSettings, readSettings, spyRequests, tempHome, waitFor } from './main-helpers.mjs';
 import { emulatorSize, screenText, terminalWindow, typeLine, waitForScreen } from './terminal-helpers.mjs';
 
 const C = Key.CONTROL;
@@ -38,8 +38,7 @@ test('the terminal runs bash in the document folder, follows the window and clos
   const home = tempHome();
   const defaultFolder = fs.mkdtempSync(path.join(home, 'default-'));
   writeSettings(home, { shellPath: '/bin/bash', terminalDefaultCwd: defaultFolder, codeFontSize: 12 });
-  const s = await start(ws, { args: [ws.file('one.md')], home });
-  try {
+  await withEditor(ws, { args: [ws.file('one.md')], home }, async (s) => {
     await t.test('Ctrl+` opens it in the default folder; Japanese and the column count show', async () => {
       await pressInMain(s, [C], '`');
       await terminalWindow(s);
@@ -138,7 +137,5 @@ test('the terminal runs bash in the document folder, follows the window and clos
       await waitForScreen(s, 'after=2');
       assert.doesNotMatch(await screenText(s), /\uFFFD/);
     });
-  } finally {
-    await s.quit();
-  }
+  });
 });
