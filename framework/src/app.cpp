@@ -144,9 +144,9 @@ std::expected<WindowPtr, std::string> App::create_window(WindowConfig cfg) {
   for (auto& hook : impl_->window_config_hooks) hook(cfg);
   auto w = std::make_shared<GtkWindowImpl>(*this, std::move(cfg));
   WebKitWebView* related = nullptr;
-  if (w->own_page()) {
+  if (w->own_page() && !w->config().separate_process) {
     for (auto& [label, other] : impl_->windows)
-      if (other->own_page() && !other->destroyed() && other->web_view()) {
+      if (other->own_page() && !other->config().separate_process && !other->destroyed() && other->web_view()) {
         related = other->web_view();
         break;
       }

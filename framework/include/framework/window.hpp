@@ -28,6 +28,9 @@ struct WindowConfig {
   bool always_on_top = false;
   bool devtools = false;
   bool own_page = true;  // false: a foreign server's page (no API, no schemes)
+  // An own page in a web process of its own instead of the shared one: its
+  // script and painting then never hold up the other windows.
+  bool separate_process = false;
 };
 
 // PageLoaded: an own page has finished loading (its modules have run).

@@ -5,10 +5,11 @@
 #include "documents/commands.hpp"
 #include "documents/read_binary_file.hpp"
 #include "documents/write_file.hpp"
-#include "export/epub_export.hpp"
-#include "export/pandoc_command.hpp"
+#include "export/epub/epub_export.hpp"
+#include "export/pandoc/pandoc_command.hpp"
 #include "settings/system_fonts.hpp"
 #include "shell/commands.hpp"
+#include "terminal/commands.hpp"
 
 namespace calvenor::shell {
 namespace {
@@ -46,9 +47,12 @@ const fw::Command kCommands[] = {
      handler(pandoc::export_with_pandoc_command, text("sourceContent"), text("outputPath"), text("format"),
              boolean("isVertical"), optional_text("pandocPathSetting"), any("metadata"))},
     {"open_idea_processor", task, toggles("idea_processor")},
-    {"init_pty", main_thread, handler(init_pty, u16("rows"), u16("cols"), optional_text("shellPath"), optional_text("cwd"))},
-    {"write_pty", main_thread, handler(write_pty, text_view("data"))},
-    {"resize_pty", main_thread, handler(resize_pty, u16("rows"), u16("cols"))},
+    {"init_pty", main_thread,
+     handler(terminal::init_pty_command, u16("rows"), u16("cols"), optional_text("shellPath"), optional_text("cwd"))},
+    {"write_pty", main_thread, handler(terminal::write_pty_command, text_view("data"))},
+    {"resize_pty", main_thread, handler(terminal::resize_pty_command, u16("rows"), u16("cols"))},
+    // The page has taken one chunk of output in: the reader may send more.
+    {"ack_pty", main_thread, handler(terminal::ack_pty_command, custom("session", terminal::read_session))},
     {"open_terminal_window", task, toggles("terminal")},
     {"open_opencode", task, open_opencode},
     {"open_silly_tavern", task, handler(open_silly_tavern, optional_text("stPathSetting"))},

@@ -30,10 +30,6 @@ Reply toggle_devtools(const fw::Call& call);
 fw::Handler toggles(std::string label);
 
 // Not in this build: each reads its arguments, then says so.
-Reply init_pty(std::uint16_t rows, std::uint16_t cols, const std::optional<std::string>& shell_path,
-               const std::optional<std::string>& cwd);
-Reply write_pty(std::string_view data);
-Reply resize_pty(std::uint16_t rows, std::uint16_t cols);
 Reply open_opencode();
 Reply open_silly_tavern(const std::optional<std::string>& st_path_setting);
 

@@ -44,6 +44,7 @@ fw::WindowConfig window_from(const json& w) {
   c.focus = w.value("focus", true);
   c.always_on_top = w.value("alwaysOnTop", false);
   c.devtools = w.value("devtools", false);
+  c.separate_process = w.value("separateProcess", false);
   return c;
 }
 

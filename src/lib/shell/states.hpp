@@ -1,6 +1,7 @@
 #pragma once
 // The application's managed states: each one value behind its own lock.
 #include "framework/guarded.hpp"
+#include "terminal/terminal_state.hpp"
 
 #include <sys/types.h>
 
@@ -20,21 +21,8 @@ struct SecondInstanceFile {
   fw::Guarded<std::optional<std::string>> path;
 };
 
-// The terminal session's pseudo-console: the writer and the master, each in
-// its own shared slot so a write never waits on a resize.
-struct PtyWriter {
-  int fd = -1;
-};
-struct PtyMaster {
-  int fd = -1;
-  pid_t child = -1;
-};
-struct TerminalState {
-  std::shared_ptr<fw::Guarded<std::optional<PtyWriter>>> writer =
-      std::make_shared<fw::Guarded<std::optional<PtyWriter>>>();
-  std::shared_ptr<fw::Guarded<std::optional<PtyMaster>>> master =
-      std::make_shared<fw::Guarded<std::optional<PtyMaster>>>();
-};
+// The terminal session's two slots live with the terminal.
+using terminal::TerminalState;
 
 // A companion server's launcher, started in its own process group.
 struct ChildProcess {

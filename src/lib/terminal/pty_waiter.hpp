@@ -1,0 +1,20 @@
+#pragma once
+// The session's child waiter: waits for the shell to end, says so, ends what
+// is left of the shell's session and reaps the shell.
+#include "terminal/terminal_events.hpp"
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace calvenor::terminal {
+
+// Prints "Shell process exited!" when the wait returns, then sends
+// `terminal-exit`. No zombie is left.
+void wait_for_shell(pid_t shell, std::uint64_t session, TerminalEvents events);
+
+// Signals every process of the session led by `leader` but the leader itself;
+// returns how many were signalled.
+int signal_session(pid_t leader, int sig);
+
+}  // namespace calvenor::terminal
