@@ -5,8 +5,8 @@
 #include "documents/commands.hpp"
 #include "documents/read_binary_file.hpp"
 #include "documents/write_file.hpp"
-#include "export/epub_export.hpp"
-#include "export/pandoc_command.hpp"
+#include "export/epub/epub_export.hpp"
+#include "export/pandoc/pandoc_command.hpp"
 #include "settings/system_fonts.hpp"
 #include "shell/commands.hpp"
 
