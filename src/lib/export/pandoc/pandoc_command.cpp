@@ -1,6 +1,6 @@
-#include "export/pandoc_command.hpp"
+#include "export/pandoc/pandoc_command.hpp"
 
-#include "export/pandoc_export.hpp"
+#include "export/pandoc/pandoc_export.hpp"
 
 namespace calvenor::pandoc {
 
