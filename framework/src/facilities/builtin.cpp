@@ -186,8 +186,9 @@ namespace scripts {
 extern const std::string_view member_clipboard, member_cli, member_dialog, member_fs, member_window_state;
 }
 
-std::string page_init_json(App&, const std::string&) {
+std::string page_init_json(App& app, const std::string&) {
   json init = {{"os", os_values()}};
+  for (const auto& [key, value] : app.context().page_values) init[key] = value;
   return init.dump();
 }
 
