@@ -38,11 +38,11 @@ export const PROVIDER_ROUTE = { gemini: 'gemini', groq: 'groq', local: 'local' }
 export const PROVIDER_LABEL = { gemini: 'Gemini (Cloud)', groq: 'Groq (Cloud)', local: 'Local AI' };
 
 /** Runs `body(s, double, ws)` with the program pointed at fresh doubles. */
-export async function withAiEditor({ settings = {}, files = {}, args } = {}, body) {
+export async function withAiEditor({ settings = {}, args, localUrlPath = '/v1/chat/completions' } = {}, body) {
   const double = await startAiDoubles();
   const ws = workspace();
   const home = tempHome();
-  writeSettings(home, { geminiApiKey: GEMINI_KEY, groqApiKey: GROQ_KEY, localLlmUrl: `${double.origin}/v1/chat/completions`, ...settings });
+  writeSettings(home, { geminiApiKey: GEMINI_KEY, groqApiKey: GROQ_KEY, localLlmUrl: `${double.origin}${localUrlPath}`, ...settings });
   try {
     return await withProgram(
       { args: args ?? [ws.file('one.md')], home, env: { CALVENOR_TEST_DIALOGS: ws.answers, CALVENOR_TEST_AI_ORIGIN: double.origin }, ready: editorReady },

@@ -3,8 +3,9 @@
 // reply lands where it should.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { Key } from 'selenium-webdriver';
 import {
-  GEMINI_KEY, GROQ_KEY, PROMPT, PROVIDER_LABEL, altEnter, chooseProvider, contextMenuPick, editorText, expectedBody, messages, selection, setDoc,
+  GEMINI_KEY, GROQ_KEY, PROMPT, PROVIDER_LABEL, altEnter, chooseProvider, contextMenuPick, editorText, expectedBody, messages, press, selection, setDoc,
   shiftAltEnter, waitFor, waitIdle, withAiEditor,
 } from './ai-editor-helpers.mjs';
 
@@ -110,3 +111,70 @@ test('Completion, Missing Link and the three Edits with each provider', { timeou
     assert.deepEqual(await messages(s), [], 'no dialog was shown');
   });
 });
+
+test('Summary asks for its length, keeps it, and sends it in the prompt and label', { timeout: 120000 }, async () => {
+  await withAiEditor({}, async (s, double) => {
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    const doc = '長い文章。ここを要約する。';
+    await setDoc(s, doc, 5, doc.length);
+    double.reply('gemini', '要約');
+    await contextMenuPick(s, 'summary');
+    const field = await s.driver.wait(async () => (await s.driver.findElements({ css: '#dynamic-num-input' }))[0], 5000);
+    assert.equal(await field.getAttribute('value'), '200');
+    assert.equal(await s.run(() => document.activeElement?.id), 'dynamic-num-input');
+    // Cancel sends and stores nothing.
+    await (await s.driver.findElement({ css: '#dyn-btn-cancel' })).click();
+    assert.equal((await s.driver.findElements({ css: '#dynamic-num-input' })).length, 0);
+    await contextMenuPick(s, 'summary');
+    const again = await s.driver.wait(async () => (await s.driver.findElements({ css: '#dynamic-num-input' }))[0], 5000);
+    await again.sendKeys('150');
+    await (await s.driver.findElement({ css: '#dyn-btn-ok' })).click();
+    await double.waitFor('gemini');
+    await waitIdle(s);
+    assert.equal(double.on('gemini').length, 1);
+    const [r] = double.on('gemini');
+    sameText(r.body, expectedBody.gemini(doc.slice(5), PROMPT.summary(150), 8192), 'body');
+    const block = '\n\n[Summarize] (150 chars)\n----------------\n要約\n----------------\n';
+    assert.equal(await editorText(s), doc + block);
+    // The next Summary opens with the number chosen last.
+    await setDoc(s, doc, 0, 3);
+    await contextMenuPick(s, 'summary');
+    const third = await s.driver.wait(async () => (await s.driver.findElements({ css: '#dynamic-num-input' }))[0], 5000);
+    assert.equal(await third.getAttribute('value'), '150');
+    await third.sendKeys(Key.ESCAPE);
+    assert.equal((await s.driver.findElements({ css: '#dynamic-num-input' })).length, 0);
+    assert.equal(double.on('gemini').length, 1, 'Escape sent nothing');
+  });
+});
+
+for (const [name, path, route] of [
+  ['completions endpoint', '/v1/chat/completions', 'completions'],
+  ['Ollama generate endpoint', '/api/chat', 'generate'],
+]) {
+  test(`Code Completion in code mode goes to the local ${name}, never to Gemini`, { timeout: 120000 }, async () => {
+    await withAiEditor({ localUrlPath: path }, async (s, double) => {
+      await (await s.driver.findElement({ css: '.cm-content' })).click();
+      await press(s, [Key.CONTROL], 'k');
+      await waitFor(() => s.run(() => window.__editorApp.isCodeMode && !window.__editorApp.codeModeSwitching), { message: 'code mode' });
+      const before = 'def f():\n    ';
+      const after = '\n\nprint(f())\n';
+      await setDoc(s, before + after, before.length);
+      double.reply(route, { json: route === 'generate' ? { response: '```python\nreturn 1\n```\n' } : { choices: [{ text: '<thought>hm</thought>return 1  \n' }] } });
+      await altEnter(s);
+      await double.waitFor(route);
+      await waitIdle(s);
+      const prompt = `<|fim_prefix|>${before}<|fim_suffix|>${after}<|fim_middle|>`;
+      const stop = ['<|file_separator|>', '<|endoftext|>', '<|fim_prefix|>', '<|fim_suffix|>'];
+      const body =
+        route === 'generate'
+          ? { model: 'qwen2.5-coder:1.5b', prompt, stream: false, raw: true, options: { stop, temperature: 0.1, num_predict: 256 } }
+          : { model: 'qwen2.5-coder:1.5b', prompt, stream: false, max_tokens: 256, temperature: 0.1, stop };
+      const [r] = double.on(route);
+      assert.equal(r.path, route === 'generate' ? '/api/generate' : '/v1/completions');
+      assert.equal(r.body, JSON.stringify(body));
+      assert.equal(double.on('gemini').length, 0);
+      assert.equal(await editorText(s), before + 'return 1' + after);
+      assert.deepEqual(await selection(s), { anchor: before.length + 8, head: before.length + 8 });
+    });
+  });
+}
