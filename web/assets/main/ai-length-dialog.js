@@ -12,7 +12,9 @@ export function showDynamicInput(app, title, initialValue) {
     const backdrop = el('div', { className: 'dyn-input-backdrop' });
     const box = el('div', { className: 'dyn-input-box' });
     const heading = el('div', { className: 'dyn-input-title', textContent: title });
-    const input = el('input', { id: 'dynamic-num-input', type: 'number', value: String(initialValue) });
+    // A text field for numbers: a number field drops what an input method
+    // composes (full-width digits), so Japanese typing would give nothing.
+    const input = el('input', { id: 'dynamic-num-input', type: 'text', inputMode: 'numeric', value: String(initialValue) });
     const cancel = el('button', { id: 'dyn-btn-cancel', textContent: 'Cancel' });
     const ok = el('button', { id: 'dyn-btn-ok', textContent: 'Run' });
     const buttons = el('div', { className: 'dyn-input-buttons' });
