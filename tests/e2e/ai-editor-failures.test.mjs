@@ -214,7 +214,10 @@ test('Japanese input in the summary-length field; Enter that confirms a conversi
 test('the busy overlay and the provider selector, light, dark and code mode', { timeout: 120000 }, async () => {
   fs.mkdirSync(artifacts, { recursive: true });
   const shot = async (s, name) => {
-    await new Promise((r) => setTimeout(r, 1200));
+    // A screenshot can lag the page: the first one only brings it up to date.
+    await new Promise((r) => setTimeout(r, 600));
+    await s.driver.takeScreenshot();
+    await new Promise((r) => setTimeout(r, 1000));
     fs.writeFileSync(path.join(artifacts, name), await s.driver.takeScreenshot(), 'base64');
   };
   await withAiEditor({}, async (s, double) => {

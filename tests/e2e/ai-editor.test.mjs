@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Key } from 'selenium-webdriver';
+import { readSettings } from './main-helpers.mjs';
 import {
   GEMINI_KEY, GROQ_KEY, PROMPT, PROVIDER_LABEL, altEnter, chooseProvider, contextMenuPick, editorText, expectedBody, messages, press, selection, setDoc,
   shiftAltEnter, waitFor, waitIdle, withAiEditor,
@@ -178,3 +179,18 @@ for (const [name, path, route] of [
     });
   });
 }
+
+test('the selector stores the choice and puts it back; an unknown stored value is served locally', { timeout: 120000 }, async () => {
+  await withAiEditor({ settings: { mainAiApi: 'something-else' } }, async (s, double) => {
+    await waitFor(() => s.run(() => window.__editorApp.mainAiApi === 'something-else'), { message: 'restored' });
+    assert.equal(await s.run(() => document.getElementById('main-ai-display').textContent), 'Gemini (Cloud)');
+    await (await s.driver.findElement({ css: '.cm-content' })).click();
+    await setDoc(s, '始まり。', 4);
+    await altEnter(s);
+    await double.waitFor('local');
+    await waitIdle(s);
+    assert.equal(double.on('gemini').length, 0);
+    await chooseProvider(s, 'groq');
+    await waitFor(() => readSettings(s.home).mainAiApi === 'groq', { message: 'the choice stored' });
+  });
+});
