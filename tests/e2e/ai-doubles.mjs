@@ -94,6 +94,7 @@ const streamEvents = {
  *   { json }                     this JSON body with status 200
  *   { delayMs }                  wait before the headers
  *   { stall: true }              never answer (for abort tests)
+ *   { stallBody: true }          headers and half of the JSON body, then nothing more
  *   { chunks: n | [..] }         streamed pieces (streams only)
  *   { chunkDelayMs }             wait between streamed pieces
  *   { cutShort: true }           stream stops after half the pieces and the socket closes
@@ -202,6 +203,15 @@ export async function startAiDoubles() {
       return;
     }
     const text = fault.text ?? double.defaultText;
+    if (fault.stallBody) {
+      const whole = JSON.stringify(route === 'gemini' ? replyBodies.gemini(text) : replyBodies.chat(text));
+      stalled.add(res);
+      res.on('close', () => stalled.delete(res));
+      res.writeHead(200, { ...cors, 'Content-Type': 'application/json', 'Content-Length': String(Buffer.byteLength(whole)) });
+      res.write(whole.slice(0, Math.floor(whole.length / 2)));
+      record.bodyStarted = true;
+      return;
+    }
     const streamed = route === 'gemini-stream' || ((route === 'groq' || route === 'local') && json?.stream === true);
     if (!streamed) {
       const make = route === 'gemini' ? replyBodies.gemini : route === 'completions' ? replyBodies.completions

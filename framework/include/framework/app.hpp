@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -53,6 +54,7 @@ struct Context {
   std::shared_ptr<const Permissions> permissions;
   std::filesystem::path resource_dir;
   bool allow_automation = false;  // WebDriver may drive the windows
+  std::map<std::string, std::string> page_values;  // added to every page's API object
 };
 
 enum class RunEventKind { Ready, ExitRequested, Exit };

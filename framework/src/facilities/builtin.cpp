@@ -178,8 +178,9 @@ void register_builtin_ops(App& app) {
   register_menu_ops(app);
 }
 
-std::string page_init_json(App&, const std::string&) {
+std::string page_init_json(App& app, const std::string&) {
   json init = {{"os", os_values()}};
+  for (const auto& [key, value] : app.context().page_values) init[key] = value;
   return init.dump();
 }
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -66,6 +68,15 @@ std::shared_ptr<const fw::Permissions> load_permissions() {
   return std::make_shared<const fw::Permissions>(std::move(*table));
 }
 
+// The AI test doubles' origin: honoured only under automation, and only as a
+// loopback http origin, so it can never send a page's requests elsewhere.
+std::optional<std::string> test_ai_origin() {
+  if (!automation_enabled()) return std::nullopt;
+  const char* v = std::getenv("CALVENOR_TEST_AI_ORIGIN");
+  if (!v || !std::regex_match(v, std::regex(R"(http://127\.0\.0\.1:[0-9]{1,5})"))) return std::nullopt;
+  return std::string(v);
+}
+
 }  // namespace
 
 fw::Context make_context() {
@@ -91,6 +102,7 @@ fw::Context make_context() {
   ctx.permissions = load_permissions();
   ctx.resource_dir = resource_dir();
   ctx.allow_automation = automation_enabled();
+  if (auto origin = test_ai_origin()) ctx.page_values["testAiOrigin"] = *origin;
   return ctx;
 }
 

@@ -37,6 +37,8 @@ export function createApp(doc = document) {
     // Reads in flight, by path, so two opens of one file make one tab.
     pendingOpens: new Map(),
     aiAbortController: null,
+    // The settings store once open; the AI selector waits for it.
+    storeReady: null,
   };
 }
 
@@ -77,6 +79,7 @@ export async function start(app) {
   }
   app.editorView = new EditorView({ state: newEditorState(app, ''), parent: dom.editor });
   initMainAiSelector(app);
+  app.storeReady = loadStore('.settings.dat').then((store) => (app.store = store));
   setupEventListeners(app);
   updateStatusBar(app, app.editorView);
   startClock(app);
@@ -84,10 +87,7 @@ export async function start(app) {
   // The store, the file named at start and the settings do not wait for each other.
   const [file, session] = await Promise.all([
     startFile(app),
-    loadStore('.settings.dat').then((store) => {
-      app.store = store;
-      return applyStoredSettings(app);
-    }),
+    app.storeReady.then(() => applyStoredSettings(app)),
   ]);
 
   rebuildExtensions(app);

@@ -20,13 +20,15 @@ export async function openOpenCode(app) {
 }
 
 export async function openSillyTavern(app) {
-  setAiLoading(app, true, 'SillyTavern Activating...');
+  app.state.aiThinkingMode = 'SillyTavern Activating...';
+  setAiLoading(app, true);
   try {
     const path = app.store ? await app.store.get('sillyTavernPath') : undefined;
     await invoke('open_silly_tavern', { stPathSetting: typeof path === 'string' && path ? path : null });
   } catch (e) {
     alert(`SillyTavernの起動に失敗しました: ${e}`);
   } finally {
+    app.state.aiThinkingMode = '';
     setAiLoading(app, false);
   }
 }

@@ -2,6 +2,7 @@
 import '../shared/frame.css';
 import './main.css';
 import './appearance.css';
+import './ai.css';
 import './unreadable-notice.js';
 import { createApp, start } from './app.js';
 import { exposeForTests } from './test-handle.js';
