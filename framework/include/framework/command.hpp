@@ -137,7 +137,7 @@ class Handler {
   std::function<void(const Call&)> run_;
 };
 
-// A function of the page arguments the specs declare, in their order.
+// A function of the page arguments that the argument readers declare, in their order.
 template <class F, class... Spec>
 Handler handler(F fn, Spec... spec) {
   return Handler(Handler::Raw{}, [fn = std::move(fn), specs = std::tuple<Spec...>(std::move(spec)...)](const Call& call) {
