@@ -2,7 +2,7 @@
 // folder, open the settings window, fill fields, press Apply.
 import fs from 'node:fs';
 import path from 'node:path';
-import { repoRoot, sleep, tempHome, withProgram } from './harness.mjs';
+import { launch, repoRoot, sleep, tempHome, withProgram } from './harness.mjs';
 import { quitFully } from './session_bus.mjs';
 
 export const artifacts = path.join(repoRoot, 'tests', 'artifacts');
@@ -24,6 +24,16 @@ export function withSettingsProgram(body, home = tempHome()) {
     return mainReady(s);
   };
   return withProgram({ home, env: { CALVENOR_TEST_DIALOGS: answers }, ready, quit: quitFully }, body);
+}
+
+/** The program started as withSettingsProgram starts it, for tests that restart it themselves. */
+export async function start(home = tempHome()) {
+  const answers = path.join(home, 'dialog-answers');
+  fs.mkdirSync(answers, { recursive: true });
+  const s = await launch({ home, env: { CALVENOR_TEST_DIALOGS: answers } });
+  s.answers = answers;
+  await mainReady(s);
+  return s;
 }
 
 export async function mainReady(s) {
