@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { Key } from 'selenium-webdriver';
 import { startAiDoubles } from './ai-doubles.mjs';
 import { workspace, writeSettings, editorReady, editorText, spyRequests, waitFor, tempHome } from './main-helpers.mjs';
-import { withProgram } from './harness.mjs';
+import { press, withProgram } from './harness.mjs';
 
 export const GEMINI_KEY = 'AIza-e2e-gemini-key-7f3a';
 export const GROQ_KEY = 'gsk-e2e-groq-key-91bc';
@@ -85,13 +85,8 @@ export async function chooseProvider(s, value) {
   });
 }
 
-export async function press(s, mods, key) {
-  let a = s.driver.actions();
-  for (const m of mods) a = a.keyDown(m);
-  a = a.sendKeys(key);
-  for (const m of [...mods].reverse()) a = a.keyUp(m);
-  await a.perform();
-}
+
+export { press };
 
 export const altEnter = (s) => press(s, [Key.ALT], Key.ENTER);
 export const shiftAltEnter = (s) => press(s, [Key.SHIFT, Key.ALT], Key.ENTER);

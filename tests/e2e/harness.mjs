@@ -209,6 +209,15 @@ export class Session {
   }
 }
 
+/** Presses a key with modifiers in the current window, as a user does. */
+export async function press(s, mods, key) {
+  let a = s.driver.actions();
+  for (const m of mods) a = a.keyDown(m);
+  a = a.sendKeys(key);
+  for (const m of [...mods].reverse()) a = a.keyUp(m);
+  await a.perform();
+}
+
 export class PageError extends Error {}
 
 /**

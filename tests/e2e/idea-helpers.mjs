@@ -2,19 +2,11 @@
 // the main editor's own key, pointer and key input on the real canvas, and
 // the board's content as the page holds it.
 import { Key, Origin } from 'selenium-webdriver';
-import { launch, tempHome } from './harness.mjs';
+import { launch, press, tempHome } from './harness.mjs';
 import { workspace, editorReady, waitFor } from './main-helpers.mjs';
 
-export { Key, waitFor, workspace };
+export { Key, press, waitFor, workspace };
 
-/** Presses a key with modifiers in the current window. */
-export async function press(s, mods, key) {
-  let a = s.driver.actions();
-  for (const m of mods) a = a.keyDown(m);
-  a = a.sendKeys(key);
-  for (const m of [...mods].reverse()) a = a.keyUp(m);
-  await a.perform();
-}
 
 /** The program with its main editor up and the board opened by Ctrl+I there. */
 export async function startBoard(ws = workspace(), opts = {}) {
