@@ -130,7 +130,7 @@ test('the look: a page of prose with ruby and a heading, light and dark', { time
   const ws = workspace();
   fs.writeFileSync(ws.file('page.md'), page);
   const home = tempHome();
-  writeSettings(home, { userFontFamily: process.env.LOOK_FONT ?? 'default', currentFontIndex: 0, currentFontSize: 15, editorLineHeight: 1.8 });
+  writeSettings(home, { currentFontIndex: 0, currentFontSize: 15, editorLineHeight: 1.8 });
   fs.mkdirSync(artifacts, { recursive: true });
   await withEditor(ws, { home, args: [ws.file('page.md')] }, async (s) => {
     await openPreview(s, 9);

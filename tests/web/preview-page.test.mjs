@@ -124,3 +124,13 @@ test('keys', () => {
   assert.equal(k({ ctrlKey: true, key: 'p', isComposing: true }), null);
   assert.equal(k({ ctrlKey: true, key: 'Process', keyCode: 229 }), null);
 });
+
+test('font lists: generic families lead with Japanese faces, a named font keeps first place', async () => {
+  const { previewFontList } = await import('../../web/assets/preview/fonts.js');
+  assert.match(previewFontList('serif'), /^'Hiragino Mincho ProN'.*'Noto Serif CJK JP', serif$/);
+  assert.match(previewFontList('sans-serif'), /'Noto Sans CJK JP', sans-serif$/);
+  assert.match(previewFontList('"My Font"'), /^"My Font", 'Hiragino Mincho ProN'/);
+  const el = new JSDOM('<div></div>').window.document.querySelector('div');
+  el.style.fontFamily = previewFontList('"A \\"quoted\\" font"');
+  assert.ok(el.style.fontFamily.startsWith('"A'));
+});

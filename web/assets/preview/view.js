@@ -7,6 +7,7 @@ import { currentWindow } from '../shared/window.js';
 import { applyRubyMarkup } from '../shared/ruby.js';
 import { linesMarkup } from './lines.js';
 import { takeText } from './state.js';
+import { previewFontList } from './fonts.js';
 
 export const BACKGROUND = 'resources/img/default_bg.jpg';
 
@@ -53,5 +54,5 @@ export async function applyUpdate(page, data) {
   const style = page.el.content.style;
   if (data.fontSize) style.fontSize = data.fontSize;
   if (data.lineHeight) style.lineHeight = data.lineHeight;
-  if (data.fontFamily) style.fontFamily = data.fontFamily;
+  if (data.fontFamily) style.fontFamily = previewFontList(data.fontFamily);
 }
