@@ -2,7 +2,6 @@
 import { emit, listen } from '../shared/host.js';
 import { type as osType } from '../shared/os.js';
 import { createState, isMac } from './state.js';
-import { makeSanitizer } from './sanitize.js';
 import { applyUpdate } from './view.js';
 import { matchKey } from './keys.js';
 import { wheelScroll } from './wheel.js';
@@ -56,7 +55,9 @@ function wireInput(page) {
 }
 
 export async function initPreviewPage() {
-  const page = { state: createState(osType()), el: findElements(), sanitize: makeSanitizer(window) };
+  // The sanitiser loads beside the page, not before it: the window opens sooner.
+  const sanitizer = import('./sanitize.js').then((m) => m.makeSanitizer(window));
+  const page = { state: createState(osType()), el: findElements(), sanitizer };
   // Updates run in arrival order; one that waits for the background path
   // does not hold back the next.
   await listen('preview-update-data', ({ payload }) => applyUpdate(page, payload).catch((e) => console.error('Update failed:', e)));

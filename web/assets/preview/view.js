@@ -25,8 +25,9 @@ export async function applyTheme(page, isDark) {
   }
 }
 
-export function buildText(page, text, cursorLine) {
-  page.el.content.replaceChildren(page.sanitize(linesMarkup(text)));
+export async function buildText(page, text, cursorLine) {
+  const sanitize = await page.sanitizer;
+  page.el.content.replaceChildren(sanitize(linesMarkup(text)));
   applyRubyMarkup(page.el.content);
   // Shown before the scroll, so the scroll lands in a laid-out window.
   setTimeout(() => showAndFocus(), 100);
@@ -50,7 +51,7 @@ export async function applyUpdate(page, data) {
   const hasText = typeof data.text === 'string';
   if (hasText) takeText(page.state, data.text);
   if (typeof data.isDarkMode === 'boolean') await applyTheme(page, data.isDarkMode);
-  if (hasText) buildText(page, data.text, data.cursorLine);
+  if (hasText) await buildText(page, data.text, data.cursorLine);
   const style = page.el.content.style;
   if (data.fontSize) style.fontSize = data.fontSize;
   if (data.lineHeight) style.lineHeight = data.lineHeight;
