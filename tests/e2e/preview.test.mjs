@@ -267,3 +267,61 @@ test('the vertical HTML and EPUB exports through pandoc', { timeout: 180000 }, a
     assert.deepEqual(unexpected, [], report);
   });
 });
+
+test('the title bar controls, the wheel and the keys of the preview', { timeout: 120000 }, async () => {
+  const ws = workspace();
+  fs.writeFileSync(ws.file('novel.md'), novel());
+  await withEditor(ws, { args: [ws.file('novel.md')] }, async (s) => {
+    await openPreview(s, 60);
+    const wrapperRadius = () => s.run(() => getComputedStyle(document.getElementById('preview-wrapper')).borderTopLeftRadius);
+    await s.waitForPage(() => document.getElementById('paper-area').scrollLeft > 0, { message: 'the start of the text in view' });
+
+    // Wheel down moves on to the later columns, to the left.
+    const before = await s.run(() => document.getElementById('paper-area').scrollLeft);
+    const paper = await s.driver.findElement({ id: 'paper-area' });
+    await s.driver.actions().scroll(0, 0, 0, 120, paper).perform();
+    await s.waitForPage((b) => document.getElementById('paper-area').scrollLeft < b, { message: 'scrolled sideways' }, before);
+
+    const pin = await s.driver.findElement({ id: 'btn-pin' });
+    await pin.click();
+    assert.deepEqual(await s.run(() => [document.getElementById('btn-pin').className, document.getElementById('btn-pin').title]), ['icon-button active', '固定を解除']);
+    await pin.click();
+    assert.equal(await pin.getAttribute('title'), '最前面に固定');
+
+    const full = await s.driver.findElement({ id: 'btn-fullscreen' });
+    await full.click();
+    await s.waitForPage(() => getComputedStyle(document.getElementById('preview-wrapper')).borderTopLeftRadius === '0px', { message: 'square corners' });
+    await full.click();
+    await s.waitForPage(() => getComputedStyle(document.getElementById('preview-wrapper')).borderTopLeftRadius === '6px', { message: 'round corners again' });
+    assert.equal(await wrapperRadius(), '6px');
+
+    // The menu opens on its button and closes on a click elsewhere.
+    await s.driver.findElement({ id: 'btn-export-menu' }).click();
+    assert.equal(await s.run(() => document.getElementById('export-dropdown').classList.contains('show')), true);
+    await s.driver.findElement({ id: 'content' }).click();
+    assert.equal(await s.run(() => document.getElementById('export-dropdown').classList.contains('show')), false);
+
+    // The EPUB dialog keeps its fields; Cancel hides it.
+    await s.driver.findElement({ id: 'btn-export-menu' }).click();
+    await s.driver.findElement({ css: '.dropdown-item[data-action="epub"]' }).click();
+    assert.equal(await s.driver.findElement({ id: 'epub-author' }).getAttribute('value'), 'Author');
+    await s.driver.findElement({ id: 'epub-title' }).sendKeys('雨');
+    await s.driver.findElement({ id: 'btn-cancel-epub' }).click();
+    assert.equal(await s.run(() => document.getElementById('epub-modal').hidden), true);
+    await s.driver.findElement({ id: 'btn-export-menu' }).click();
+    await s.driver.findElement({ css: '.dropdown-item[data-action="epub"]' }).click();
+    assert.equal(await s.run(() => document.getElementById('epub-title').value), '雨');
+    await s.driver.findElement({ id: 'btn-cancel-epub' }).click();
+
+    // Ctrl+P in the preview closes it; the main editor's Ctrl+P opens a fresh one.
+    // The window goes while the key is being delivered.
+    await ctrl(s, 'p').catch(() => {});
+    await waitFor(async () => !(await s.hasWindow('preview')), { message: 'closed by its own Ctrl+P' });
+    await s.window('main');
+    await putCaretOnLine(s, 3);
+    await openPreview(s, 60);
+    assert.equal(await s.run(() => document.getElementById('epub-title').value), '', 'a new window starts afresh');
+    await s.driver.findElement({ id: 'btn-close' }).click().catch(() => {});
+    await waitFor(async () => !(await s.hasWindow('preview')), { message: 'closed by its button' });
+  });
+});
