@@ -30,6 +30,9 @@ async function openPreview(s, lines) {
   await s.window('preview');
   await s.waitForPage((n) => document.querySelectorAll('#content span.preview-line').length === n, { message: 'the preview text' }, lines);
   await s.waitForPage(() => window.__HOST__.invoke('plugin:window|is_visible', {}), { message: 'the preview shown' });
+  // A new window gets the text twice (its own request, then the editor's
+  // unasked update); each recentres the view 200 ms after it arrives.
+  await sleep(700);
 }
 
 const novel = () => {
@@ -142,11 +145,14 @@ test('the look: a page of prose with ruby and a heading, light and dark', { time
       return { heading: h.textContent, rtRightOfBase: rt.left >= base.left + base.width / 2, orientation: getComputedStyle(document.getElementById('content')).textOrientation };
     });
     assert.deepEqual(heading, { heading: '第一章　雨の街', rtRightOfBase: true, orientation: 'mixed' });
+    const picture = () => s.run(() => getComputedStyle(document.getElementById('preview-wrapper')).backgroundImage);
+    assert.match(await picture(), /default_bg\.jpg/);
     await sleep(1200);
     fs.writeFileSync(path.join(artifacts, 'preview-light.png'), await s.driver.takeScreenshot(), 'base64');
     // Ctrl+T in the preview asks the main editor to switch; the theme comes back.
     await ctrl(s, 't');
     await s.waitForPage(() => document.body.classList.contains('dark-mode'), { message: 'dark preview' });
+    assert.equal(await picture(), 'none');
     await sleep(1200);
     fs.writeFileSync(path.join(artifacts, 'preview-dark.png'), await s.driver.takeScreenshot(), 'base64');
   });
@@ -313,13 +319,15 @@ test('the title bar controls, the wheel and the keys of the preview', { timeout:
     assert.equal(await s.run(() => document.getElementById('epub-title').value), '雨');
     await s.driver.findElement({ id: 'btn-cancel-epub' }).click();
 
-    // Ctrl+P in the preview closes it; the main editor's Ctrl+P opens a fresh one.
+    // Ctrl+P in the preview closes it.
     // The window goes while the key is being delivered.
     await ctrl(s, 'p').catch(() => {});
     await waitFor(async () => !(await s.hasWindow('preview')), { message: 'closed by its own Ctrl+P' });
+    // The main editor's preview button opens a fresh one.
     await s.window('main');
-    await putCaretOnLine(s, 3);
-    await openPreview(s, 60);
+    await s.driver.findElement({ id: 'btn-preview' }).click();
+    await s.window('preview');
+    await s.waitForPage(() => document.querySelectorAll('#content span.preview-line').length === 60, { message: 'the new preview' });
     assert.equal(await s.run(() => document.getElementById('epub-title').value), '', 'a new window starts afresh');
     await s.driver.findElement({ id: 'btn-close' }).click().catch(() => {});
     await waitFor(async () => !(await s.hasWindow('preview')), { message: 'closed by its button' });
