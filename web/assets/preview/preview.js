@@ -1,2 +1,6 @@
-import '../shared/frame.css';
+/* 縦書きプレビュー */
 import './preview.css';
+import { initPreviewPage } from './app.js';
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => initPreviewPage());
+else initPreviewPage();
