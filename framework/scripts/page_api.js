@@ -15,19 +15,25 @@ if (!window.__HOST__) {
     result.ok ? p.resolve(result.value) : p.reject(result.error);
   };
 
-  // Answers from the relay: a reply text, or a frame.
+  // Answers from the relay: a reply text (its id came in the event just
+  // before), or a frame.
+  let replyId = null;
+  document.addEventListener('__fw_res_id', (e) => {
+    replyId = Number(e.detail);
+  });
   document.addEventListener('__fw_res', (e) => {
     const d = e.detail;
     if (typeof d === 'string') {
-      const split = fwWire.splitFirst(d);
-      if (!split) return;
+      const id = replyId;
+      replyId = null;
+      if (id === null) return;
       let result;
       try {
-        result = fwWire.readReply(split[1]);
+        result = fwWire.readReply(d);
       } catch (err) {
         result = { ok: false, error: String(err) };
       }
-      settle(Number(split[0]), result);
+      settle(id, result);
     } else if (d && typeof d === 'object') {
       const id = Number(d.id);
       if (typeof d.error === 'string') return settle(id, { ok: false, error: d.error });

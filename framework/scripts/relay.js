@@ -7,6 +7,12 @@
   const origin = location.origin;
   const send = (cmdAndArgs) => handler.postMessage(fwWire.message(origin, cmdAndArgs));
   const answer = (detail) => document.dispatchEvent(new CustomEvent('__fw_res', { detail }));
+  // A reply text goes to the page as it came, its id in an event just
+  // before: joining them would copy a reply of megabytes once more.
+  const answerText = (id, text) => {
+    document.dispatchEvent(new CustomEvent('__fw_res_id', { detail: id }));
+    answer(text);
+  };
   const failed = (err) => String((err && err.message) || err);
 
   // A frame to the bridge's private path of the page scheme. (Not a Blob:
@@ -34,8 +40,8 @@
       if (!split) return;
       const [id, cmdAndArgs] = split;
       send(cmdAndArgs).then(
-        (reply) => answer(id + fwWire.SEP + String(reply)),
-        (err) => answer(id + fwWire.SEP + '0' + failed(err)),
+        (reply) => answerText(id, String(reply)),
+        (err) => answerText(id, '0' + failed(err)),
       );
     } else if (d && typeof d === 'object' && typeof d.cmd === 'string') {
       let frame;

@@ -107,8 +107,8 @@ const fwWire = (() => {
   };
 
   // Between the two worlds a request is "id\0cmd\0args JSON" or {id, cmd,
-  // args} (the relay frames it), an answer "id\0" + the native reply text, or
-  // {id, frame: ArrayBuffer} / {id, error}.
+  // args} (the relay frames it), an answer the native reply text (its id in
+  // an event of its own just before), or {id, frame: ArrayBuffer} / {id, error}.
   const toRelay = (id, cmd, args) => {
     if (needsFrame(args)) return { id, cmd: String(cmd), args };
     return id + SEP + String(cmd) + SEP + JSON.stringify(args === undefined ? {} : args);
