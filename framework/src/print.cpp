@@ -9,11 +9,17 @@
 namespace fw {
 namespace {
 
+// A4 without margins of its own: a page's print style places its content
+// (an A4 sheet of 210 x 297 mm would not fit inside the printer's margins).
 void use_a4(WebKitPrintOperation* op) {
   auto setup = adopt(gtk_page_setup_new());
   // The setup copies the paper size: ours is freed here.
   handle<GtkPaperSize, gtk_paper_size_free> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
-  gtk_page_setup_set_paper_size_and_default_margins(setup.get(), a4.get());
+  gtk_page_setup_set_paper_size(setup.get(), a4.get());
+  gtk_page_setup_set_top_margin(setup.get(), 0, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup.get(), 0, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup.get(), 0, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup.get(), 0, GTK_UNIT_MM);
   webkit_print_operation_set_page_setup(op, setup.get());
 }
 
