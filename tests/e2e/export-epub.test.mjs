@@ -39,11 +39,39 @@ const book = [
   '　「おかえり」と、奥から祖母の声がした。',
 ].join('\n');
 
+/** Types into the focused field as an input method does; a Ctrl+E or Ctrl+P
+ * that arrives inside the composition belongs to it, not to the window. */
+const composeInto = (s, text) =>
+  s.run(async (t) => {
+    const field = document.activeElement;
+    const compose = (type, data) => field.dispatchEvent(new CompositionEvent(type, { bubbles: true, data }));
+    const key = (init) => {
+      const e = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, keyCode: 229, key: 'Process', isComposing: true, ...init });
+      field.dispatchEvent(e);
+      return e.defaultPrevented;
+    };
+    compose('compositionstart', '');
+    let shown = '';
+    for (const c of t) {
+      key({ code: 'KeyA' });
+      shown += c;
+      compose('compositionupdate', shown);
+      document.execCommand('insertText', false, c);
+    }
+    const taken = [key({ key: 'e', ctrlKey: true }), key({ key: 'p', ctrlKey: true })];
+    compose('compositionend', t);
+    await new Promise((r) => setTimeout(r, 50));
+    return { value: field.value, taken };
+  }, text);
+
 async function fillModal(s, { title, author }) {
   await s.driver.findElement({ id: 'btn-epub' }).click();
   const t = await s.driver.findElement({ id: 'epub-title' });
   assert.equal(await t.getAttribute('value'), '', 'the title is emptied on opening');
-  if (title) await t.sendKeys(title);
+  if (title) {
+    await t.click();
+    assert.deepEqual(await composeInto(s, title), { value: title, taken: [false, false] });
+  }
   const a = await s.driver.findElement({ id: 'epub-author' });
   await a.clear();
   if (author) await a.sendKeys(author);
@@ -56,7 +84,7 @@ test('EPUB export: three chapters in order with a cover pass epubcheck; the file
     await openExport(s);
     await spyRequests(s, 'plugin:dialog|save', '__saves');
     await spyRequests(s, 'export_epub', '__epub');
-    await fillModal(s, { title: 'Draft', author: '山田太郎' });
+    await fillModal(s, { title: '下書き', author: '山田太郎' });
     ws.answer(cover);
     await s.driver.findElement({ id: 'btn-select-cover' }).click();
     await s.waitForPage((p) => document.getElementById('epub-cover-path').value === p, { message: 'the cover path' }, cover);
@@ -65,7 +93,7 @@ test('EPUB export: three chapters in order with a cover pass epubcheck; the file
     await s.driver.findElement({ id: 'btn-exec-epub' }).click();
     assert.equal(await acceptAlert(s), 'EPUBファイルを作成しました');
     assert.equal(await s.run(() => document.getElementById('epub-modal').hidden), true);
-    assert.deepEqual(await s.run(() => window.__saves), [{ options: { defaultPath: 'Draft.epub', filters: [{ name: 'EPUB Book', extensions: ['epub'] }] } }]);
+    assert.deepEqual(await s.run(() => window.__saves), [{ options: { defaultPath: '下書き.epub', filters: [{ name: 'EPUB Book', extensions: ['epub'] }] } }]);
     const [sent] = await s.run(() => window.__epub);
     assert.deepEqual({ ...sent, sections: undefined }, { path: file, title: 'Story.final', author: '山田太郎', coverPath: cover, sections: undefined });
     assert.deepEqual(sent.sections.map((x) => x.title), ['第一章　雨', '第二章　街', '第三章']);
