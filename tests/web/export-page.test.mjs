@@ -60,6 +60,7 @@ test('chapters: the cases of the cut at heading lines', () => {
     ['levels past six are h6', '####### 深い', [['深い', '<h6>深い</h6>']]],
     ['a rule and a no-break space', '<hr>\na&nbsp;b', [['Book', '<hr /><p>a&#160;b</p>']]],
     ['markup characters stay character references', 'a &amp; b &lt;c&gt;', [['Book', '<p>a &amp; b &lt;c&gt;</p>']]],
+    ['the empty copy that a split leaves is no paragraph', '<b>a\n</b>', [['Book', '<p><b>a</b></p>']]],
     ['a title with markup characters is escaped', '# Q&amp;A', [['Q&amp;A', '<h1>Q&amp;A</h1>']]],
   ];
   for (const [what, text, expected] of cases) {

@@ -20,34 +20,52 @@ export function bookName(path) {
 
 const escapeText = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
-/** The range's nodes with copies of every element around them up to `content`
- * (a range clones only the ancestors below the one its two ends share). */
-function cloneWithAncestors(range, content) {
-  let fragment = range.cloneContents();
-  for (let a = range.commonAncestorContainer; a && a !== content; a = a.parentNode) {
-    if (a.nodeType !== 1) continue;
-    const shell = a.cloneNode(false);
-    shell.append(fragment);
-    fragment = content.ownerDocument.createDocumentFragment();
-    fragment.append(shell);
-  }
-  return fragment;
-}
-
-/** The lines of `content`: the nodes between two br elements, at any depth, as fragments. */
+/** The lines of `content`: the nodes between two br elements, at any depth,
+ * each in a fragment of its own. An element that holds a br is split there:
+ * each line gets its own copy of it, so every line is whole. One pass over
+ * the tree (a Range per line costs a walk of the siblings per boundary). */
 function lines(content) {
-  const range = content.ownerDocument.createRange();
-  range.setStart(content, 0);
+  const doc = content.ownerDocument;
   const out = [];
-  for (const br of content.querySelectorAll('br')) {
-    range.setEndBefore(br);
-    out.push(cloneWithAncestors(range, content));
-    range.setStartAfter(br);
-  }
-  range.setEnd(content, content.childNodes.length);
-  out.push(cloneWithAncestors(range, content));
+  const chain = []; // the elements around the current position, outermost first
+  let line;
+  let open; // their copies in the current line
+  const newLine = () => {
+    line = doc.createDocumentFragment();
+    out.push(line);
+    open = [];
+    let parent = line;
+    for (const el of chain) {
+      const copy = el.cloneNode(false);
+      parent.append(copy);
+      open.push(copy);
+      parent = copy;
+    }
+  };
+  const walk = (el) => {
+    for (const child of el.childNodes) {
+      if (child.nodeName === 'BR') {
+        newLine();
+        continue;
+      }
+      const target = open.length ? open[open.length - 1] : line;
+      if (child.nodeType === 1 && child.querySelector('br')) {
+        const copy = child.cloneNode(false);
+        target.append(copy);
+        chain.push(child);
+        open.push(copy);
+        walk(child);
+        chain.pop();
+        open.pop();
+      } else {
+        target.append(child.cloneNode(true));
+      }
+    }
+  };
+  newLine();
+  walk(content);
   // A style element styles the window's sheet; an EPUB body cannot hold one.
-  for (const line of out) for (const s of line.querySelectorAll('style')) s.remove();
+  for (const l of out) for (const st of l.querySelectorAll('style')) st.remove();
   return out;
 }
 
@@ -82,7 +100,8 @@ function plainText(node) {
   return copy.textContent.trim();
 }
 
-const isBlank = (line) => line.textContent.trim() === '' && !line.querySelector('*');
+// No text and nothing shown without text: the empty copies a split leaves are blank too.
+const isBlank = (line) => line.textContent.trim() === '' && !line.querySelector('img, hr, svg, picture, video, audio, canvas, table');
 
 /** The line's nodes as XHTML blocks: runs of inline content in a p, block elements as they are. */
 function paragraphs(xml, line) {
