@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { press, sleep } from './harness.mjs';
-import { workspace, withEditor, spyRequests, waitFor } from './main-helpers.mjs';
+import { workspace, withEditor, spyRequests, waitFor, writeSettings, tempHome } from './main-helpers.mjs';
 import { C, openExport, acceptAlert } from './export-helpers.mjs';
 
 const doc = [
@@ -116,5 +116,24 @@ test('DOCX export: LibreOffice reads base and reading of each ruby; an empty doc
     await s.driver.findElement({ id: 'btn-docx' }).click();
     assert.equal(await acceptAlert(s), '書き出すコンテンツがありません。');
     assert.equal(ws.pending(), pending, 'no dialog was shown');
+  });
+});
+
+test('DOCX export: the stored pandoc path is used, and its failure reaches the message as text', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  fs.writeFileSync(ws.file('doc.md'), '本文');
+  const home = tempHome();
+  // A program that runs and fails, in place of pandoc.
+  writeSettings(home, { pandocPath: '/bin/false' });
+  await withEditor(ws, { home, args: [ws.file('doc.md')] }, async (s) => {
+    await openExport(s);
+    await spyRequests(s, 'export_with_pandoc', '__pandoc');
+    const file = ws.file('book.docx');
+    ws.answer(file);
+    await s.driver.findElement({ id: 'btn-docx' }).click();
+    const text = await acceptAlert(s);
+    assert.match(text, /^DOCXエクスポート失敗:\n\S/);
+    assert.equal((await s.run(() => window.__pandoc))[0].pandocPathSetting, '/bin/false');
+    assert.equal(fs.existsSync(file), false);
   });
 });
