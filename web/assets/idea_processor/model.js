@@ -9,6 +9,7 @@ import { readSnapshot } from './snapshot.js';
 import { restyleBoard } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
+import { renderOutlinePane } from './outline.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -85,6 +86,7 @@ export function createNode(x, y, title = 'New Node', content = '', edit = true) 
   const node = buildNode({ id: `node_${newUuid()}`, x, y, width: NODE_WIDTH, title, contentText: content });
   restyleBoard();
   fitNodeToTitle(node);
+  renderOutlinePane();
   if (edit) setTimeout(() => editNodeTitle(node.findOne('.text'), node, true), 50);
   return node;
 }
@@ -259,4 +261,5 @@ export async function restoreSnapshot(s) {
   for (const l of allLinks()) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);
   redraw();
+  renderOutlinePane();
 }
