@@ -55,12 +55,12 @@ try {
   for (let r = 0; r < rounds; r++) {
     ws.answer(source);
     await click('ip-load-button');
-    await waitUntil((p) => {
+    await waitUntil(([p, items]) => {
       const b = window.__ideaBoard.board;
-      if (b.boardFilePath !== p || b.isBoardChanged || b.history.entries.length !== 1 || b.layer.getChildren().length < 2000 + canvas.edges.length) return false;
+      if (b.boardFilePath !== p || b.isBoardChanged || b.history.entries.length !== 1 || b.layer.getChildren().length < items) return false;
       window.__ms = performance.now() - window.__t0;
       return true;
-    }, source);
+    }, [source, canvas.nodes.length + canvas.edges.length]);
     loads.push(await s.run(() => window.__ms));
 
     const target = ws.file(`saved-${r}.cvnd`);

@@ -169,7 +169,8 @@ export function createLink(from, to, type = 'arrow') {
 // has to go below the lowest node or tool: one move instead of one per item.
 function stackAfterLink(link) {
   const kids = board.layer.getChildren();
-  const at = kids.findIndex((c) => c !== link && c.name() !== 'container-group' && c.name() !== 'link-group');
+  // Attribute records, not getters: a whole board's links are stacked one by one on a load or an undo.
+  const at = kids.findIndex((c) => c !== link && c.attrs.name !== 'container-group' && c.attrs.name !== 'link-group');
   if (at >= 0 && at < link.zIndex()) link.zIndex(at);
 }
 
