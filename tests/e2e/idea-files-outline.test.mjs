@@ -61,13 +61,15 @@ test('the outline lists the loaded board, jumps to nodes and headings; the pane 
 
     // A node title: the view centres on the node, which is selected.
     await (await s.driver.findElement({ css: '.outline-node[data-id="node_hero"]' })).click();
-    await sleep(600);
     const centre = await s.run(() => {
       const r = document.getElementById('ip-container').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     });
-    const box = await nodeBox(s, '主人公');
-    assert.ok(Math.abs(box.cx - centre.x) < 2 && Math.abs(box.cy - centre.y) < 2, JSON.stringify({ box, centre }));
+    const centred = async () => {
+      const box = await nodeBox(s, '主人公');
+      return Math.abs(box.cx - centre.x) < 2 && Math.abs(box.cy - centre.y) < 2;
+    };
+    await waitFor(centred, { message: 'the node brought to the centre' });
     assert.equal(await s.run(() => window.__ideaBoard.board.selectedItem?.id()), 'node_hero');
 
     // A heading: the pane opens on the node with the heading's first occurrence selected; Escape alone records nothing.

@@ -2,22 +2,39 @@
 // after the last change, the file name in the corner and "lastIdeaFilePath".
 import { convertFileSrc, invoke } from '../shared/host.js';
 import { ask, open, save } from '../shared/dialog.js';
-import { board, clearBoardChanged, markBoardChanged as markChanged, setBoardFile } from './state.js';
+import { board, clearBoardChanged, markBoardChanged as markChanged, setBoardFile, setRecording } from './state.js';
 import { readBoardFile, readNodeSizes, writeBoardFile } from './board-file.js';
 import { readSnapshot } from './snapshot.js';
 import { restoreSnapshot } from './model.js';
 import { resetHistory } from './history.js';
 import { resetView } from './canvas.js';
-import { renderOutlinePane } from './outline.js';
 
 export const AUTO_SAVE_DELAY = 2000;
 const FILTERS = [{ name: 'Calvenor Data', extensions: ['cvnd'] }];
 const LAST_FILE_KEY = 'lastIdeaFilePath';
 
 let autoSaveTimer = 0;
-// Saves run one after another; a load holds them off until the loaded board is in place.
+// Saves run one after another (`saving`); a load or New waits for the save
+// being written (`writing`) and holds later ones off (`loading`) until the
+// board that replaces this one is in place.
 let saving = Promise.resolve();
+let writing = null;
 let loading = null;
+
+async function replacingBoard(body) {
+  while (loading) await loading;
+  let done;
+  loading = new Promise((r) => (done = r));
+  try {
+    if (writing) await writing;
+    setRecording(false);
+    return await body();
+  } finally {
+    setRecording(true);
+    loading = null;
+    done();
+  }
+}
 
 /** Restarts the automatic save's delay. */
 export function scheduleAutoSave() {
@@ -25,14 +42,18 @@ export function scheduleAutoSave() {
   autoSaveTimer = setTimeout(autoSave, AUTO_SAVE_DELAY);
 }
 
+// Counts recorded changes, so that a save does not clear the flag of a change made while it was writing.
+let changes = 0;
+
 export function markBoardChanged() {
+  changes += 1;
   markChanged();
   scheduleAutoSave();
 }
 
 async function autoSave() {
-  if (loading) await loading;
-  if (board.boardFilePath && board.isBoardChanged) await saveBoard(false);
+  while (loading) await loading;
+  if (board.boardFilePath && board.isBoardChanged) await queueSave(false, true);
 }
 
 export function updateFileNameDisplay() {
@@ -48,16 +69,31 @@ async function rememberPath(path) {
 const failed = (prefix, err) => window.alert(`${prefix}${err}`);
 
 /** Writes the board to its file, asking for a path first when it has none or `asNew` is set. */
-export function saveBoard(asNew = false) {
-  const run = saving.then(() => writeBoard(asNew));
+export const saveBoard = (asNew = false) => queueSave(asNew, false);
+
+// The automatic save never asks for a path: by its turn the board may have become untitled or unchanged.
+function queueSave(asNew, auto) {
+  const run = saving.then(() => writeBoard(asNew, auto));
   saving = run.catch(() => {});
   return run;
 }
 
 export const saveBoardAs = () => saveBoard(true);
 
-async function writeBoard(asNew) {
-  if (loading) await loading;
+async function writeBoard(asNew, auto) {
+  while (loading) await loading;
+  if (auto && !(board.boardFilePath && board.isBoardChanged)) return;
+  let done;
+  writing = new Promise((r) => (done = r));
+  try {
+    await writeTo(asNew);
+  } finally {
+    writing = null;
+    done();
+  }
+}
+
+async function writeTo(asNew) {
   let target = board.boardFilePath;
   if (!target || asNew) {
     target = await save({ filters: FILTERS });
@@ -65,6 +101,7 @@ async function writeBoard(asNew) {
   }
   let written = false;
   try {
+    const seen = changes;
     const snapshot = readSnapshot(board.layer);
     const { bytes, metadata } = await writeBoardFile(snapshot, {
       sizes: readNodeSizes(board.layer),
@@ -73,7 +110,7 @@ async function writeBoard(asNew) {
     await invoke('force_save_file', { path: target, content: bytes });
     written = true;
     setBoardFile(target, metadata);
-    clearBoardChanged();
+    if (changes === seen) clearBoardChanged();
     updateFileNameDisplay();
     await rememberPath(target);
   } catch (err) {
@@ -105,28 +142,27 @@ export async function loadBoard(path) {
     failed('読み込みに失敗しました: ', err);
     return false;
   }
-  let done;
-  loading = new Promise((r) => (done = r));
-  try {
-    await restoreSnapshot(file.snapshot);
-    setBoardFile(path, file.metadata);
-    resetHistory('Loaded .cvnd');
-    renderOutlinePane();
-    updateFileNameDisplay();
-  } catch (err) {
-    // Part of the other board may be on the canvas: it must not stay attached to the old file.
-    setBoardFile(null, null);
-    updateFileNameDisplay();
-    failed('読み込みに失敗しました: ', err);
-    return false;
-  } finally {
-    loading = null;
-    done();
-  }
+  const loaded = await replacingBoard(async () => {
+    try {
+      await restoreSnapshot(file.snapshot);
+      setBoardFile(path, file.metadata);
+      setRecording(true);
+      resetHistory('Loaded .cvnd');
+      updateFileNameDisplay();
+      return true;
+    } catch (err) {
+      // Part of the other board may be on the canvas: it must not stay attached to the old file.
+      setBoardFile(null, null);
+      updateFileNameDisplay();
+      failed('読み込みに失敗しました: ', err);
+      return false;
+    }
+  });
+  if (!loaded) return false;
   try {
     await rememberPath(path);
   } catch (err) {
-    console.error('Storing the last board failed:', err);
+    failed('読み込みに失敗しました: ', err);
   }
   return true;
 }
@@ -134,12 +170,14 @@ export async function loadBoard(path) {
 /** An empty, untitled board with a creation time of its own. */
 export async function newBoard() {
   if (board.isBoardChanged && !(await ask('変更が保存されていません。破棄して新規作成しますか？', { title: '確認', kind: 'warning' }))) return;
-  await restoreSnapshot({ nodes: [], links: [], groups: [] });
-  resetView();
-  setBoardFile(null, { createdAt: new Date().toISOString() });
-  resetHistory('Initial Empty State');
-  updateFileNameDisplay();
-  renderOutlinePane();
+  await replacingBoard(async () => {
+    await restoreSnapshot({ nodes: [], links: [], groups: [] });
+    resetView();
+    setBoardFile(null, { createdAt: new Date().toISOString() });
+    setRecording(true);
+    resetHistory('Initial Empty State');
+    updateFileNameDisplay();
+  });
   try {
     await rememberPath(null);
   } catch (err) {

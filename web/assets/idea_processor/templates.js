@@ -47,7 +47,7 @@ export function bindTemplateMenu(guarded) {
   const menu = $('ip-template-menu');
   $('ip-template-button').addEventListener('click', (e) => {
     e.stopPropagation();
-    showTemplateMenu(menu.classList.contains('hidden'));
+    if (!guarded()) showTemplateMenu(menu.classList.contains('hidden'));
   });
   menu.addEventListener('click', (e) => {
     e.stopPropagation();
