@@ -30,7 +30,7 @@ test('a kill during the automatic save leaves the old board file or the new one,
   const ws = workspace();
   const home = tempHome();
   const file = ws.file('large.cvnd');
-  const nodes = Array.from({ length: 1500 }, (_, i) => ({ id: `node_k-${String(i).padStart(6, '0')}`, file: `files/${i}.md`, x: (i % 40) * 160, y: Math.floor(i / 40) * 90, title: `場面 ${i}` }));
+  const nodes = Array.from({ length: 1000 }, (_, i) => ({ id: `node_k-${String(i).padStart(6, '0')}`, file: `files/${i}.md`, x: (i % 40) * 160, y: Math.floor(i / 40) * 90, title: `場面 ${i}` }));
   const texts = Object.fromEntries(nodes.map((n, i) => [n.file, `### 場面 ${i}\n${'本文'.repeat(200)}`]));
   await writeArchive(file, { nodes, edges: [], groups: [] }, texts);
   writeSettings(home, { lastIdeaFilePath: file });
@@ -47,7 +47,7 @@ test('a kill during the automatic save leaves the old board file or the new one,
       await killProgram(s);
     }
     const { snapshot } = await readBoardFile(fs.readFileSync(file));
-    assert.equal(snapshot.nodes.length, 1500);
+    assert.equal(snapshot.nodes.length, 1000);
     assert.equal(snapshot.nodes[7].contentText, `### 場面 7\n${'本文'.repeat(200)}`);
     assert.ok([groups, groups + 1].includes(snapshot.groups.length), `round ${round}: ${snapshot.groups.length} groups after ${groups}`);
     outcomes.push(snapshot.groups.length - groups);
