@@ -297,8 +297,8 @@ test('a window-manager close runs the board close: an untitled board with conten
     await openFromMain(s);
     await press(s, [C], 'g');
     await settled(s, 1, 'a group');
-    // "保存する": saving is not in this build, so the board stays open with its content.
-    ws.answer(true);
+    // "保存する", then the save dialog dismissed: the board stays open with its content.
+    ws.answer(true, null);
     const [id2] = await waitFor(boardWindowId, { message: 'the board X window' });
     execFileSync('python3', [path.join(here, 'wm_delete.py'), id2]);
     await waitFor(() => ws.pending() === 0, { message: 'the save question' });

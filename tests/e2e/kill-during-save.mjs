@@ -21,7 +21,7 @@ const blobVersion = (i) => `blob ${i} ` + 'x'.repeat(400000);
 // The store writes its record with a two-space indent.
 const storeText = (blob) => JSON.stringify({ blob }, null, 2);
 
-function programPids() {
+export function programPids() {
   const [id] = execFileSync('xdotool', ['search', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
   const root = Number(execFileSync('xdotool', ['getwindowpid', id], { encoding: 'utf8' }).trim());
   // The program and everything it started (its web and network processes).

@@ -7,11 +7,13 @@ import { view } from './canvas.js';
 import { createGroup, createNode, groupMembers, linksOf } from './model.js';
 import { deselectAll } from './selection.js';
 import { recordHistory } from './history.js';
+import { renderOutlinePane } from './outline.js';
 
 export function createGroupAtCentre() {
   // Window centre taken as a board point, without the pan and zoom.
   createGroup(window.innerWidth / 2 - 150, window.innerHeight / 2 - 100);
   recordHistory('Group created');
+  renderOutlinePane();
 }
 
 const nodeAncestor = (shape) => shape?.findAncestor?.('.node-group', true) ?? null;
@@ -56,6 +58,7 @@ export function deleteSelected() {
   } else if (kind === 'link-group') item.destroy();
   deselectAll();
   recordHistory('Deleted');
+  renderOutlinePane();
 }
 
 export function addSelectedToGroup(group) {
@@ -63,6 +66,7 @@ export function addSelectedToGroup(group) {
   for (const n of board.selectedNodes) if (!ids.includes(n.id())) ids.push(n.id());
   group.setAttr('childNodeIds', ids);
   recordHistory('Nodes added to group');
+  renderOutlinePane();
   deselectAll();
 }
 
@@ -75,6 +79,7 @@ export function removeSelectedFromGroup(group) {
   group.setAttr('childNodeIds', (group.getAttr('childNodeIds') ?? []).filter((id) => !out.has(id)));
   for (const n of board.selectedNodes) n.findOne('.background')?.strokeEnabled(false);
   recordHistory('Nodes removed from group');
+  renderOutlinePane();
   deselectAll();
 }
 

@@ -6,6 +6,7 @@ import { boardPalette } from './palette.js';
 import { fitNodeToTitle, redraw, updateLinkGeometry, updateNodeLinks } from './model.js';
 import { deselectAll } from './selection.js';
 import { recordHistory } from './history.js';
+import { renderOutlinePane } from './outline.js';
 
 const isComposing = (e) => e.isComposing || e.keyCode === 229;
 
@@ -102,6 +103,7 @@ export function editNodeTitle(title, node, isNew) {
       fitNodeToTitle(node);
       if (isNew) recordHistory('Node created');
       else if (changed) recordHistory('Node text changed');
+      if (isNew || changed) renderOutlinePane();
     },
   });
   requestAnimationFrame(() => {
@@ -135,6 +137,7 @@ export function editGroupTitle(title) {
       if (value !== before) {
         title.text(value);
         recordHistory('Group title edited');
+        renderOutlinePane();
       }
     },
   });

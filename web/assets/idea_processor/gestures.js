@@ -9,6 +9,7 @@ import { deselectAll, highlightItem, selectItem, togglePairSelect } from './sele
 import { addSelectedToGroup, removeSelectedFromGroup } from './board-ops.js';
 import { editGroupTitle, editLinkLabel, editNodeTitle } from './editors.js';
 import { recordHistory } from './history.js';
+import { closeNodeEditor, openNodeEditor } from './node-editor.js';
 
 const PAN_THRESHOLD = 2;
 const gesture = { pan: null, band: null, link: null, multiDrags: 0, last: new Map(), stopped: new Set() };
@@ -56,6 +57,10 @@ function onPress(e) {
   }
   if (evt.button === 2) {
     evt.preventDefault();
+    if (board.isNodeEditorOpen) {
+      closeNodeEditor();
+      return;
+    }
     gesture.pan = { moved: false, last: { x: evt.clientX, y: evt.clientY } };
     return;
   }
@@ -113,8 +118,14 @@ function onMove(e) {
 function onRelease(e, leaving = false) {
   const evt = e.evt;
   if (!leaving && evt.button === 2) {
-    if (gesture.pan?.moved) viewSettled();
+    const pan = gesture.pan;
+    if (pan?.moved) viewSettled();
     gesture.pan = null;
+    // A right click that did not pan opens the node under it in the node editor pane.
+    if (pan && !pan.moved && !isBusy()) {
+      const node = nodeOf(board.stage.getIntersection(pointer() ?? { x: -1, y: -1 }));
+      if (node) openNodeEditor(node);
+    }
     board.stage.container().style.cursor = 'default';
     return;
   }

@@ -1,6 +1,7 @@
 // The board's undo history: each finished change records a snapshot of the
 // whole board; undo and redo rebuild the board from one.
-import { board, clearBoardChanged, markBoardChanged, setRecording, setSelectedItem, setSelectedNodes } from './state.js';
+import { board, clearBoardChanged, setRecording, setSelectedItem, setSelectedNodes } from './state.js';
+import { markBoardChanged } from './files.js';
 import { clearEntries, pushEntry, stepBack, stepForward } from './history-list.js';
 import { parseSnapshot, serialiseSnapshot } from './snapshot.js';
 import { restoreSnapshot, takeSnapshot } from './model.js';

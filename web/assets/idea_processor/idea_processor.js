@@ -2,6 +2,7 @@
 // appearance; the history starts with the empty board.
 import '../shared/frame.css';
 import './idea_processor.css';
+import './panes.css';
 import { listen } from '../shared/host.js';
 import { load } from '../shared/store.js';
 import { type as osType } from '../shared/os.js';
@@ -9,7 +10,8 @@ import { board, setOsType, setStore, setStarted } from './state.js';
 import { SETTINGS_FILE } from './settings.js';
 import { initializeIdeaProcessor } from './canvas.js';
 import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
-import { bindTitleBarButtons } from './titlebar.js';
+import { bindOutlineControls, bindTitleBarButtons } from './titlebar.js';
+import { loadBoard, updateFileNameDisplay } from './files.js';
 import { closeIdeaWindow } from './window-actions.js';
 import { resetHistory } from './history.js';
 import { takeSnapshot } from './model.js';
@@ -17,15 +19,16 @@ import { takeSnapshot } from './model.js';
 // Sent by the program when the window manager asks the window to close.
 const CLOSE_REQUEST_EVENT = 'idea-window-close-requested';
 
-function updateFileNameDisplay() {
-  document.getElementById('ip-filename-display').textContent = 'Untitled';
-}
-
-/** Appearance from the store; reopening the last board comes with board files. */
+/** Appearance from the store, then the last board when one is stored. */
 export async function loadBoardSettings() {
   await applyStoredAppearance(board.store);
   await applyGlow();
   await restyleBoard();
+  const last = await board.store.get('lastIdeaFilePath');
+  if (typeof last === 'string' && last !== '') {
+    console.log('Loading last opened file:', last);
+    if (await loadBoard(last)) return true;
+  }
   updateFileNameDisplay();
   return false;
 }
@@ -34,6 +37,7 @@ export async function initBoardPage() {
   setOsType(osType());
   setStore(await load(SETTINGS_FILE));
   bindTitleBarButtons();
+  bindOutlineControls();
   await listen('app:theme-changed', ({ payload }) => onThemeChanged(payload));
   await listen('settings-changed', ({ payload }) => onSettingsChanged(payload));
   await listen(CLOSE_REQUEST_EVENT, () => closeIdeaWindow());

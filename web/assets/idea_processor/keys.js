@@ -6,6 +6,8 @@ import { undoBoard, redoBoard } from './history.js';
 import { resetView } from './canvas.js';
 import { createGroupAtCentre, deleteSelected, newNodeAtCentre } from './board-ops.js';
 import { closeIdeaWindow, requestThemeToggle, toggleBoardFullscreen } from './window-actions.js';
+import { loadBoard, newBoard } from './files.js';
+import { toggleOutlinePane } from './outline.js';
 
 const nothing = () => {};
 
@@ -17,13 +19,13 @@ export const KEY_TABLE = [
   [(k) => k.ctrl && (k.key === 'y' || (k.shift && k.key === 'z')), redoBoard],
   [(k) => k.ctrl && !k.shift && k.key === 'i', () => closeIdeaWindow()],
   [(k) => k.ctrl && !k.shift && k.key === 't', requestThemeToggle],
-  [(k) => k.ctrl && !k.shift && k.key === 'o', nothing],
-  [(k) => k.ctrl && !k.shift && k.key === 'n', nothing],
+  [(k) => k.ctrl && !k.shift && k.key === 'o', () => loadBoard()],
+  [(k) => k.ctrl && !k.shift && k.key === 'n', newBoard],
   [(k) => k.ctrl && !k.shift && k.key === 'g', createGroupAtCentre],
   [(k) => k.ctrl && !k.shift && k.key === 'r', resetView],
   [(k) => k.ctrl && k.shift && k.key === 'r', nothing],
   [(k) => k.ctrl && !k.shift && k.key === 'p', nothing],
-  [(k) => k.ctrl && k.shift && k.key === 'o', nothing],
+  [(k) => k.ctrl && k.shift && k.key === 'o', toggleOutlinePane],
   [(k) => k.ctrl && k.shift && k.key === 'f', nothing],
   [(k) => k.ctrl && !k.shift && k.key === 'f', nothing],
   [(k) => k.ctrl && !k.shift && k.key === 'e', nothing],

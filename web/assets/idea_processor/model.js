@@ -9,6 +9,7 @@ import { readSnapshot } from './snapshot.js';
 import { restyleBoard } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
+import { renderOutlinePane } from './outline.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -85,6 +86,7 @@ export function createNode(x, y, title = 'New Node', content = '', edit = true) 
   const node = buildNode({ id: `node_${newUuid()}`, x, y, width: NODE_WIDTH, title, contentText: content });
   restyleBoard();
   fitNodeToTitle(node);
+  renderOutlinePane();
   if (edit) setTimeout(() => editNodeTitle(node.findOne('.text'), node, true), 50);
   return node;
 }
@@ -167,7 +169,8 @@ export function createLink(from, to, type = 'arrow') {
 // has to go below the lowest node or tool: one move instead of one per item.
 function stackAfterLink(link) {
   const kids = board.layer.getChildren();
-  const at = kids.findIndex((c) => c !== link && c.name() !== 'container-group' && c.name() !== 'link-group');
+  // Attribute records, not getters: a whole board's links are stacked one by one on a load or an undo.
+  const at = kids.findIndex((c) => c !== link && c.attrs.name !== 'container-group' && c.attrs.name !== 'link-group');
   if (at >= 0 && at < link.zIndex()) link.zIndex(at);
 }
 
@@ -259,4 +262,5 @@ export async function restoreSnapshot(s) {
   for (const l of allLinks()) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);
   redraw();
+  renderOutlinePane();
 }

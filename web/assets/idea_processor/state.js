@@ -15,7 +15,7 @@ export const board = {
   isEditing: false,
   ignoreNextClick: false,
   clickGuardUntil: 0,
-  // files (come with board files)
+  // files (files.js)
   boardFilePath: null,
   isBoardChanged: false,
   boardMetadata: null,
@@ -29,7 +29,11 @@ export const board = {
   isBoardFullscreen: false,
   showAiThinkingOverlay: true,
   isAiBusy: false,
+  // panes (node-editor.js, outline.js)
   isNodeEditorOpen: false,
+  editingNodeId: null,
+  groupCollapseState: new Map(),
+  nodeCollapseState: new Map(),
   started: false,
 };
 
@@ -65,6 +69,17 @@ export const markBoardChanged = () => {
 };
 export const clearBoardChanged = () => {
   board.isBoardChanged = false;
+};
+export const setBoardFile = (path, metadata) => {
+  board.boardFilePath = path;
+  board.boardMetadata = metadata;
+};
+export const setNodeEditor = (id) => {
+  board.editingNodeId = id;
+  board.isNodeEditorOpen = id !== null;
+};
+export const setClickGuard = (ms, now = Date.now()) => {
+  board.clickGuardUntil = now + ms;
 };
 export const setStore = (store) => {
   board.store = store;

@@ -5,8 +5,15 @@ import { board } from './state.js';
 import { createGroupAtCentre } from './board-ops.js';
 import { resetView, resetZoom } from './canvas.js';
 import { closeIdeaWindow, requestThemeToggle, toggleAlwaysOnTop, toggleBoardFullscreen } from './window-actions.js';
+import { loadBoard, newBoard, saveBoardAs } from './files.js';
+import { toggleOutlinePane, bindOutlineTree } from './outline.js';
+import { bindTemplateMenu } from './templates.js';
 
 const BUTTONS = {
+  'ip-new-file-button': newBoard,
+  'ip-save-as-button': saveBoardAs,
+  'ip-load-button': () => loadBoard(),
+  'ip-toggle-outline-btn': toggleOutlinePane,
   'ip-create-group-button': createGroupAtCentre,
   'ip-fullscreen-btn': toggleBoardFullscreen,
   'ip-close-btn': closeIdeaWindow,
@@ -24,4 +31,10 @@ export function bindTitleBarButtons() {
       if (!guarded()) action();
     });
   }
+  bindTemplateMenu(guarded);
+}
+
+/** The outline button has the buttons' guard; the tree and its controls have none. */
+export function bindOutlineControls() {
+  bindOutlineTree();
 }

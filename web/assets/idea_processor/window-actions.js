@@ -5,6 +5,7 @@ import { ask } from '../shared/dialog.js';
 import { currentWindow } from '../shared/window.js';
 import { board, setBoardFullscreen, setPinned } from './state.js';
 import { allGroups, allLinks, allNodes } from './model.js';
+import { saveBoard, saveBoardAs } from './files.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -48,11 +49,13 @@ export async function closeIdeaWindow() {
         cancelLabel: '保存しない（破棄）',
       });
       if (save) {
-        // Saving a board comes with board files; until then the window stays
-        // open, as after a dismissed save dialog, and nothing is lost.
-        console.warn('Saving boards is not available in this build; the board stays open.');
-        return;
+        await saveBoardAs();
+        // Dialog dismissed or the save failed: the window stays open.
+        if (!board.boardFilePath) return;
       }
+    } else if (board.boardFilePath && board.isBoardChanged) {
+      // Also when it fails, after its message.
+      await saveBoard(false);
     }
     await leaveFullscreenAndClose();
   } finally {
