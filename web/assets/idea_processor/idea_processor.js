@@ -2,6 +2,9 @@
 // appearance; the history starts with the empty board.
 import '../shared/frame.css';
 import './idea_processor.css';
+import './exports.css';
+import './ai.css';
+import '../shared/ai-overlay.css';
 import { listen } from '../shared/host.js';
 import { load } from '../shared/store.js';
 import { type as osType } from '../shared/os.js';
@@ -10,6 +13,7 @@ import { SETTINGS_FILE } from './settings.js';
 import { initializeIdeaProcessor } from './canvas.js';
 import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
 import { bindTitleBarButtons } from './titlebar.js';
+import { initAiSelector } from './ai-selector.js';
 import { closeIdeaWindow } from './window-actions.js';
 import { resetHistory } from './history.js';
 import { takeSnapshot } from './model.js';
@@ -34,6 +38,7 @@ export async function initBoardPage() {
   setOsType(osType());
   setStore(await load(SETTINGS_FILE));
   bindTitleBarButtons();
+  await initAiSelector();
   await listen('app:theme-changed', ({ payload }) => onThemeChanged(payload));
   await listen('settings-changed', ({ payload }) => onSettingsChanged(payload));
   await listen(CLOSE_REQUEST_EVENT, () => closeIdeaWindow());

@@ -6,6 +6,9 @@ import { undoBoard, redoBoard } from './history.js';
 import { resetView } from './canvas.js';
 import { createGroupAtCentre, deleteSelected, newNodeAtCentre } from './board-ops.js';
 import { closeIdeaWindow, requestThemeToggle, toggleBoardFullscreen } from './window-actions.js';
+import { toggleExportMenu } from './exports.js';
+import { dispatchBoardAi } from './ai-actions.js';
+import { abortAiTask } from './ai-busy.js';
 
 const nothing = () => {};
 
@@ -24,9 +27,9 @@ export const KEY_TABLE = [
   [(k) => k.ctrl && k.shift && k.key === 'r', nothing],
   [(k) => k.ctrl && !k.shift && k.key === 'p', nothing],
   [(k) => k.ctrl && k.shift && k.key === 'o', nothing],
-  [(k) => k.ctrl && k.shift && k.key === 'f', nothing],
+  [(k) => k.ctrl && k.shift && k.key === 'f', dispatchBoardAi],
   [(k) => k.ctrl && !k.shift && k.key === 'f', nothing],
-  [(k) => k.ctrl && !k.shift && k.key === 'e', nothing],
+  [(k) => k.ctrl && !k.shift && k.key === 'e', toggleExportMenu],
   [(k) => k.key === 'f11' && k.os !== 'macos', toggleBoardFullscreen],
   [(k) => k.os === 'macos' && k.meta && k.ctrlKey && k.key === 'f', toggleBoardFullscreen],
   [(k) => k.key === 'f2', () => void invoke('open_settings_window').catch(() => {})],
@@ -51,13 +54,14 @@ export function actionFor(k, table = KEY_TABLE) {
 }
 
 export function bindBoardKeys() {
-  // Ahead of everything else: while an AI action runs no key reaches the board.
+  // Ahead of everything else: while an AI action runs no key reaches the board; Escape aborts it.
   window.addEventListener(
     'keydown',
     (e) => {
       if (!board.isAiBusy) return;
       e.preventDefault();
       e.stopPropagation();
+      if (e.key === 'Escape') abortAiTask();
     },
     true,
   );

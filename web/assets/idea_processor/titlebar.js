@@ -5,6 +5,8 @@ import { board } from './state.js';
 import { createGroupAtCentre } from './board-ops.js';
 import { resetView, resetZoom } from './canvas.js';
 import { closeIdeaWindow, requestThemeToggle, toggleAlwaysOnTop, toggleBoardFullscreen } from './window-actions.js';
+import { bindExportMenu } from './exports.js';
+import { dispatchBoardAi } from './ai-actions.js';
 
 const BUTTONS = {
   'ip-create-group-button': createGroupAtCentre,
@@ -24,4 +26,7 @@ export function bindTitleBarButtons() {
       if (!guarded()) action();
     });
   }
+  // The AI button has no guard of its own: with the node pane open it completes the pane's text.
+  document.getElementById('ip-ai-btn')?.addEventListener('click', () => dispatchBoardAi());
+  bindExportMenu();
 }
