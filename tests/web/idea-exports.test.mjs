@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { boardToMarkdown, boardHtmlPage, boardPrintPage, exportDefaultPath, imageBackground } from '../../web/assets/idea_processor/board-markdown.js';
+import { boardToMarkdown, boardHtmlPage, boardPrintStyle, exportDefaultPath, imageBackground } from '../../web/assets/idea_processor/board-markdown.js';
 
 const fixtures = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures', 'idea');
 
@@ -63,8 +63,9 @@ test('the HTML page: its exact lines, its background the image background, no li
   assert.equal(lines.at(-1), '</html>');
   assert.equal(page.endsWith('\n'), false);
   assert.equal(imageBackground(false), 'antiquewhite');
-  const print = boardPrintPage('data:image/png;base64,AAAA', 'antiquewhite');
-  assert.match(print, /@page \{ margin: 0; size: landscape; \}/);
-  assert.match(print, /background-color: antiquewhite/);
-  assert.match(print, /img \{ max-width: 100%; max-height: 100%; object-fit: contain; \}/);
+  const print = boardPrintStyle('layer', 'antiquewhite');
+  assert.match(print, /@media print \{\n {2}@page \{ margin: 0; size: landscape; \}/);
+  assert.match(print, /body > :not\(#layer\) \{ display: none !important; \}/);
+  assert.match(print, /#layer \{ display: flex !important; margin: 0; justify-content: center; align-items: center; min-height: 100vh; background-color: antiquewhite; \}/);
+  assert.match(print, /#layer img \{ max-width: 100%; max-height: 100%; object-fit: contain; \}/);
 });

@@ -82,22 +82,23 @@ export function boardHtmlPage(dataUrl, background) {
   ].join('\n');
 }
 
-/** The page of the print frame: the image alone on a landscape page without margins. */
-export function boardPrintPage(dataUrl, background) {
+/**
+ * The print style of the printout: a landscape page without margins that
+ * shows the print layer alone, its image centred and contained on the
+ * image background colour.
+ */
+export function boardPrintStyle(layerId, background) {
   return [
-    '<!DOCTYPE html>',
-    '<html>',
-    '<head>',
-    '<style>',
-    '@page { margin: 0; size: landscape; }',
-    `body { margin: 0; display: flex; justify-content: center; align-items: center; min-height: 100vh; background-color: ${background}; }`,
-    'img { max-width: 100%; max-height: 100%; object-fit: contain; }',
-    '</style>',
-    '</head>',
-    '<body>',
-    `<img src="${dataUrl}">`,
-    '</body>',
-    '</html>',
+    '@media screen {',
+    `  #${layerId} { display: none !important; }`,
+    '}',
+    '@media print {',
+    '  @page { margin: 0; size: landscape; }',
+    `  html, body { margin: 0; padding: 0; background: ${background}; }`,
+    `  body > :not(#${layerId}) { display: none !important; }`,
+    `  #${layerId} { display: flex !important; margin: 0; justify-content: center; align-items: center; min-height: 100vh; background-color: ${background}; }`,
+    `  #${layerId} img { max-width: 100%; max-height: 100%; object-fit: contain; }`,
+    '}',
   ].join('\n');
 }
 

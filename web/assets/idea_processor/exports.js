@@ -1,7 +1,7 @@
 // The export menu and its five actions: Markdown file, PNG, HTML with the
 // image inside, a printout, and the Markdown sent to the main editor. None of
 // them changes the board or its changed flag.
-import { emit } from '../shared/host.js';
+import { emit, invoke } from '../shared/host.js';
 import * as dialog from '../shared/dialog.js';
 import { writeFile, writeTextFile } from '../shared/fs.js';
 import { board } from './state.js';
@@ -9,7 +9,7 @@ import { allGroups, allNodes, takeSnapshot } from './model.js';
 import { deselectAll } from './selection.js';
 import { withoutCulling } from './canvas.js';
 import { alertUser } from './alert.js';
-import { boardHtmlPage, boardPrintPage, boardToMarkdown, exportDefaultPath, imageBackground } from './board-markdown.js';
+import { boardHtmlPage, boardPrintStyle, boardToMarkdown, exportDefaultPath, imageBackground } from './board-markdown.js';
 
 const MARGIN = 20;
 const PIXEL_RATIO = 2;
@@ -130,28 +130,35 @@ export async function exportBoardHtml() {
   }
 }
 
+const PRINT_LAYER = 'ip-print-frame';
+
+/**
+ * The printout: the image alone on a landscape page, through the web view's
+ * print (its dialog prints or saves a PDF). The image goes into a layer of
+ * this page that only the print style shows; layer and style go after 10 s.
+ */
 export async function printBoard() {
   const box = await contentBox();
   if (!box) return;
-  let frame;
+  const parts = [];
   try {
     const url = drawBox(box).toDataURL('image/png');
-    frame = document.createElement('iframe');
-    frame.id = 'ip-print-frame';
-    frame.style.display = 'none';
-    document.body.append(frame);
-    const doc = frame.contentWindow.document;
-    doc.open();
-    doc.write(boardPrintPage(url, imageBackground(isDark())));
-    doc.close();
-    const img = doc.querySelector('img');
-    const print = () => frame.contentWindow?.print();
-    if (img.complete) print();
-    else img.addEventListener('load', print, { once: true });
+    const style = document.createElement('style');
+    style.textContent = boardPrintStyle(PRINT_LAYER, imageBackground(isDark()));
+    const layer = document.createElement('div');
+    layer.id = PRINT_LAYER;
+    const img = document.createElement('img');
+    layer.append(img);
+    parts.push(style, layer);
+    document.head.append(style);
+    document.body.append(layer);
+    img.src = url;
+    await img.decode();
+    await invoke('plugin:webview|print');
   } catch (err) {
     console.error('Print failed:', err);
   } finally {
-    if (frame) setTimeout(() => frame.remove(), PRINT_FRAME_LIFETIME_MS);
+    setTimeout(() => parts.forEach((p) => p.remove()), PRINT_FRAME_LIFETIME_MS);
   }
 }
 
