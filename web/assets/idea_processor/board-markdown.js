@@ -6,11 +6,25 @@ const RELATION = { double_arrow: () => 'interaction', arrow: (isStart) => (isSta
 
 const relationWord = (link, nodeId) => (RELATION[link.type] ?? (() => 'relation'))(link.from === nodeId);
 
-/** One node's section; `titles` maps node ids to titles for the links' other ends. */
+/** Each node's links in layer order, by node id. */
+const linksByNode = (links) => {
+  const by = new Map();
+  const add = (id, l) => (by.get(id) ?? by.set(id, []).get(id)).push(l);
+  for (const l of links) {
+    add(l.from, l);
+    if (l.to !== l.from) add(l.to, l);
+  }
+  return by;
+};
+
+/**
+ * One node's section. `links`: the board's links, or already grouped by node
+ * id; `titles` maps node ids to titles for the links' other ends.
+ */
 export function nodeToMarkdown(node, links, titles) {
   let out = `## ${node.title || 'Untitled'}\n`;
   if (/\S/.test(node.contentText ?? '')) out += `${node.contentText}\n`;
-  const mine = links.filter((l) => l.from === node.id || l.to === node.id);
+  const mine = (links instanceof Map ? links : linksByNode(links)).get(node.id) ?? [];
   if (mine.length > 0) {
     out += '\n';
     for (const l of mine) {
@@ -25,18 +39,19 @@ export function nodeToMarkdown(node, links, titles) {
 /** The whole board; an empty board gives the empty string. */
 export function boardToMarkdown({ nodes, links, groups }) {
   const titles = new Map(nodes.map((n) => [n.id, n.title]));
+  const byNode = linksByNode(links);
   // A node listed by several groups belongs to the last of them in layer order.
   const owner = new Map();
   for (const g of groups) for (const id of g.childNodeIds ?? []) owner.set(id, g.id);
   let out = '';
   for (const g of groups) {
     out += `# ${g.title || 'Untitled Group'}\n\n`;
-    for (const n of nodes) if (owner.get(n.id) === g.id) out += nodeToMarkdown(n, links, titles);
+    for (const n of nodes) if (owner.get(n.id) === g.id) out += nodeToMarkdown(n, byNode, titles);
   }
   const loose = nodes.filter((n) => !owner.has(n.id));
   if (loose.length > 0) {
     out += '# Others\n\n';
-    for (const n of loose) out += nodeToMarkdown(n, links, titles);
+    for (const n of loose) out += nodeToMarkdown(n, byNode, titles);
   }
   return out;
 }
