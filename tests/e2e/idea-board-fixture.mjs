@@ -6,10 +6,24 @@ import { spyRequests } from './main-helpers.mjs';
 
 const C = Key.CONTROL;
 
-/** A node by double-click, its title typed through the input method. */
+const nodeCount = (s) => s.run(() => window.__ideaBoard.snapshot().nodes.length);
+
+/**
+ * A node by double-click, its title typed through the input method. On a
+ * loaded machine the two clicks can land more than the 400 ms of a
+ * double-click apart; then no node was made and the double-click is repeated.
+ */
 export async function nodeAt(s, x, y, title, readings) {
-  await doubleClick(s, x, y);
-  await waitFor(() => isEditing(s), { message: `title editor for ${title}` });
+  const before = await nodeCount(s);
+  for (let attempt = 1; ; attempt++) {
+    await doubleClick(s, x, y);
+    try {
+      await waitFor(() => isEditing(s), { message: `title editor for ${title}`, timeout: 4000 });
+      break;
+    } catch (err) {
+      if (attempt === 3 || (await nodeCount(s)) !== before) throw err;
+    }
+  }
   await composeInto(s, title, { readings });
   await press(s, [C], Key.ENTER);
   await waitFor(async () => !(await isEditing(s)), { message: `title of ${title} committed` });
