@@ -53,7 +53,10 @@ function itemBounds(item) {
 
 // Items outside the view are neither painted nor hit-tested: on a large board
 // most of them are off screen, and drawing them is most of a frame's cost.
+let culling = true;
+
 function cullToView() {
+  if (!culling) return;
   const stage = board.stage;
   const s = stage.scaleX();
   const m = MARGIN / s;
@@ -66,6 +69,17 @@ function cullToView() {
     if (!b) continue;
     const show = b[2] >= x1 && b[0] <= x2 && b[3] >= y1 && b[1] <= y2;
     if (item.attrs.visible !== show) item.visible(show);
+  }
+}
+
+/** Runs `draw` with every item shown, as an export that is not the view needs; the next frame culls again. */
+export function withoutCulling(draw) {
+  for (const item of board.layer.children) if (itemBounds(item)) item.visible(true);
+  culling = false;
+  try {
+    return draw();
+  } finally {
+    culling = true;
   }
 }
 

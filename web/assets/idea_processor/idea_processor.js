@@ -3,6 +3,9 @@
 import '../shared/frame.css';
 import './idea_processor.css';
 import './panes.css';
+import './exports.css';
+import './ai.css';
+import '../shared/ai-overlay.css';
 import { listen } from '../shared/host.js';
 import { load } from '../shared/store.js';
 import { type as osType } from '../shared/os.js';
@@ -12,6 +15,7 @@ import { initializeIdeaProcessor } from './canvas.js';
 import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
 import { bindOutlineControls, bindTitleBarButtons } from './titlebar.js';
 import { loadBoard, updateFileNameDisplay } from './files.js';
+import { initAiSelector } from './ai-selector.js';
 import { closeIdeaWindow } from './window-actions.js';
 import { resetHistory } from './history.js';
 import { takeSnapshot } from './model.js';
@@ -38,6 +42,7 @@ export async function initBoardPage() {
   setStore(await load(SETTINGS_FILE));
   bindTitleBarButtons();
   bindOutlineControls();
+  await initAiSelector();
   await listen('app:theme-changed', ({ payload }) => onThemeChanged(payload));
   await listen('settings-changed', ({ payload }) => onSettingsChanged(payload));
   await listen(CLOSE_REQUEST_EVENT, () => closeIdeaWindow());

@@ -8,6 +8,9 @@ import { createGroupAtCentre, deleteSelected, newNodeAtCentre } from './board-op
 import { closeIdeaWindow, requestThemeToggle, toggleBoardFullscreen } from './window-actions.js';
 import { loadBoard, newBoard } from './files.js';
 import { toggleOutlinePane } from './outline.js';
+import { toggleExportMenu } from './exports.js';
+import { dispatchBoardAi } from './ai-actions.js';
+import { abortAiTask } from './ai-busy.js';
 
 const nothing = () => {};
 
@@ -26,9 +29,9 @@ export const KEY_TABLE = [
   [(k) => k.ctrl && k.shift && k.key === 'r', nothing],
   [(k) => k.ctrl && !k.shift && k.key === 'p', nothing],
   [(k) => k.ctrl && k.shift && k.key === 'o', toggleOutlinePane],
-  [(k) => k.ctrl && k.shift && k.key === 'f', nothing],
+  [(k) => k.ctrl && k.shift && k.key === 'f', dispatchBoardAi],
   [(k) => k.ctrl && !k.shift && k.key === 'f', nothing],
-  [(k) => k.ctrl && !k.shift && k.key === 'e', nothing],
+  [(k) => k.ctrl && !k.shift && k.key === 'e', toggleExportMenu],
   [(k) => k.key === 'f11' && k.os !== 'macos', toggleBoardFullscreen],
   [(k) => k.os === 'macos' && k.meta && k.ctrlKey && k.key === 'f', toggleBoardFullscreen],
   [(k) => k.key === 'f2', () => void invoke('open_settings_window').catch(() => {})],
@@ -53,13 +56,14 @@ export function actionFor(k, table = KEY_TABLE) {
 }
 
 export function bindBoardKeys() {
-  // Ahead of everything else: while an AI action runs no key reaches the board.
+  // Ahead of everything else: while an AI action runs no key reaches the board; Escape aborts it.
   window.addEventListener(
     'keydown',
     (e) => {
       if (!board.isAiBusy) return;
       e.preventDefault();
       e.stopPropagation();
+      if (e.key === 'Escape') abortAiTask();
     },
     true,
   );

@@ -5,6 +5,7 @@ import { board, setClickGuard, setEditing, setNodeEditor } from './state.js';
 import { findNode, redraw } from './model.js';
 import { recordHistory } from './history.js';
 import { renderOutlinePane } from './outline.js';
+import { runTemplateCompletion } from './ai-actions.js';
 
 export const DEFAULT_PLACEHOLDER = '＜ここに本文を入力＞';
 const CLICK_GUARD_MS = 200;
@@ -30,8 +31,8 @@ export function handleNodeEditorKey(e) {
   const ctrl = e.ctrlKey || e.metaKey;
   const key = String(e.key).toLowerCase();
   if (ctrl && e.shiftKey && key === 'f') {
-    // Template completion belongs to the AI actions.
     e.preventDefault();
+    runTemplateCompletion();
   } else if (key === 'escape' || (ctrl && key === 'enter')) {
     e.preventDefault();
     closeNodeEditor();

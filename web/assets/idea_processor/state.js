@@ -96,6 +96,9 @@ export const setBoardFullscreen = (on) => {
 export const setStarted = () => {
   board.started = true;
 };
+export const setAiBusy = (on) => {
+  board.isAiBusy = on;
+};
 export const setOverlayText = (on) => {
   board.showAiThinkingOverlay = on;
 };

@@ -8,6 +8,8 @@ import { closeIdeaWindow, requestThemeToggle, toggleAlwaysOnTop, toggleBoardFull
 import { loadBoard, newBoard, saveBoardAs } from './files.js';
 import { toggleOutlinePane, bindOutlineTree } from './outline.js';
 import { bindTemplateMenu } from './templates.js';
+import { bindExportMenu } from './exports.js';
+import { dispatchBoardAi } from './ai-actions.js';
 
 const BUTTONS = {
   'ip-new-file-button': newBoard,
@@ -31,6 +33,9 @@ export function bindTitleBarButtons() {
       if (!guarded()) action();
     });
   }
+  // The AI button has no guard of its own: with the node pane open it completes the pane's text.
+  document.getElementById('ip-ai-btn')?.addEventListener('click', () => dispatchBoardAi());
+  bindExportMenu();
   bindTemplateMenu(guarded);
 }
 

@@ -3,6 +3,7 @@ import '../shared/frame.css';
 import './main.css';
 import './appearance.css';
 import './ai.css';
+import '../shared/ai-overlay.css';
 import './unreadable-notice.js';
 import { createApp, start } from './app.js';
 import { exposeForTests } from './test-handle.js';

@@ -14,3 +14,6 @@ export function testOrigin(host = globalThis.__HOST__) {
 
 export const geminiBase = (host) => testOrigin(host) ?? GEMINI_BASE;
 export const groqBase = (host) => testOrigin(host) ?? GROQ_BASE;
+
+/** A model's generateContent address; the model is one path segment, so "/" or "?" in it cannot move the path or start a query. */
+export const geminiUrl = (base, model) => `${base}/v1beta/models/${encodeURIComponent(model)}:generateContent`;
