@@ -10,7 +10,6 @@ import { createLink, createNode, findNode, redraw, updateLinkGeometry } from './
 import { deselectAll } from './selection.js';
 import { recordHistory } from './history.js';
 import { alertUser } from './alert.js';
-import { renderOutlinePane } from './outline.js';
 import { aiProvider } from './ai-selector.js';
 import { askInstruction } from './ai-dialog.js';
 import { endAiTask, reportAiError, startAiTask } from './ai-busy.js';
@@ -20,6 +19,13 @@ import {
 } from './ai-requests.js';
 
 const GROW_SECONDS = 0.6;
+
+// The outline pane refreshes after every change of nodes; the page hands its
+// renderer in (the outline's modules lead back here through the keys).
+let renderOutline = () => {};
+export const useOutlineRenderer = (fn) => {
+  renderOutline = fn;
+};
 
 
 const get = (key) => board.store.get(key);
@@ -77,7 +83,7 @@ const contentOf = (node) => node.getAttr('contentText') ?? '';
 
 function finishChange(label) {
   recordHistory(label);
-  renderOutlinePane();
+  renderOutline();
   redraw();
 }
 

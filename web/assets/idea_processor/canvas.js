@@ -3,8 +3,6 @@
 import Konva from 'konva';
 import { board, clearBoardChanged, setCanvas } from './state.js';
 import { createSelectionTools } from './selection.js';
-import { bindStageEvents } from './gestures.js';
-import { bindBoardKeys } from './keys.js';
 
 // At most two canvas pixels per CSS pixel: beyond that a large board costs
 // far more to fill than the thin lines and text gain.
@@ -20,8 +18,6 @@ export function initializeIdeaProcessor() {
   setCanvas(stage, layer, container);
   layer.on('beforeDraw', cullToView);
   createSelectionTools();
-  bindStageEvents();
-  bindBoardKeys();
   window.addEventListener('resize', () => stage.size({ width: window.innerWidth, height: window.innerHeight }));
   setTimeout(clearBoardChanged, 100);
 }

@@ -12,10 +12,15 @@ import { type as osType } from '../shared/os.js';
 import { board, setOsType, setStore, setStarted } from './state.js';
 import { SETTINGS_FILE } from './settings.js';
 import { initializeIdeaProcessor } from './canvas.js';
+import { bindStageEvents } from './gestures.js';
+import { bindBoardKeys } from './keys.js';
 import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
 import { bindOutlineControls, bindTitleBarButtons } from './titlebar.js';
 import { loadBoard, updateFileNameDisplay } from './files.js';
 import { initAiSelector } from './ai-selector.js';
+import { runTemplateCompletion, useOutlineRenderer } from './ai-actions.js';
+import { renderOutlinePane } from './outline.js';
+import { useTemplateCompletion } from './node-editor.js';
 import { closeIdeaWindow } from './window-actions.js';
 import { resetHistory } from './history.js';
 import { takeSnapshot } from './model.js';
@@ -42,6 +47,8 @@ export async function initBoardPage() {
   setStore(await load(SETTINGS_FILE));
   bindTitleBarButtons();
   bindOutlineControls();
+  useTemplateCompletion(runTemplateCompletion);
+  useOutlineRenderer(renderOutlinePane);
   await initAiSelector();
   await listen('app:theme-changed', ({ payload }) => onThemeChanged(payload));
   await listen('settings-changed', ({ payload }) => onSettingsChanged(payload));
@@ -51,6 +58,9 @@ export async function initBoardPage() {
 
 async function bootstrap() {
   initializeIdeaProcessor();
+  // Input is wired by the page, so the canvas's helpers import no key or gesture module.
+  bindStageEvents();
+  bindBoardKeys();
   try {
     const reopened = await initBoardPage();
     if (!reopened) resetHistory('Initial Empty State');

@@ -5,10 +5,15 @@ import { board, setClickGuard, setEditing, setNodeEditor } from './state.js';
 import { findNode, redraw } from './model.js';
 import { recordHistory } from './history.js';
 import { renderOutlinePane } from './outline.js';
-import { runTemplateCompletion } from './ai-actions.js';
 
 export const DEFAULT_PLACEHOLDER = '＜ここに本文を入力＞';
 const CLICK_GUARD_MS = 200;
+// Template completion belongs to the AI actions; the page hands it in (the
+// AI modules import this one's neighbours, so no import back).
+let completeTemplate = () => {};
+export const useTemplateCompletion = (fn) => {
+  completeTemplate = fn;
+};
 const $ = (id) => document.getElementById(id);
 const area = () => $('ip-content-editor');
 
@@ -32,7 +37,7 @@ export function handleNodeEditorKey(e) {
   const key = String(e.key).toLowerCase();
   if (ctrl && e.shiftKey && key === 'f') {
     e.preventDefault();
-    runTemplateCompletion();
+    completeTemplate();
   } else if (key === 'escape' || (ctrl && key === 'enter')) {
     e.preventDefault();
     closeNodeEditor();
