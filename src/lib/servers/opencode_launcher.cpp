@@ -10,7 +10,8 @@ namespace calvenor::servers {
 namespace {
 
 LaunchPlan opencode_plan() {
-  return {opencode_command(), "opencode", kOpenCodePort, {}, std::string(kOpenCodeTimeout), opencode_window()};
+  return {opencode_command(),         "opencode", "opencode serve --port 4096", kOpenCodePort, {},
+          std::string(kOpenCodeTimeout), opencode_window()};
 }
 
 }  // namespace

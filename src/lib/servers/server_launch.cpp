@@ -59,7 +59,7 @@ void launch(fw::App& app, fw::Guarded<ServerSlot>& slot, LaunchPlan plan, fw::An
   switch (r.state) {
     case Readiness::ended:
       drop_ended(slot, pid);
-      return answer(std::unexpected(ended_early(plan.program, plan.command.shell_text, r.status)));
+      return answer(std::unexpected(ended_early(plan.program, plan.shown, r.status)));
     case Readiness::abandoned:
       // A newer launch took its place, or the program is ending.
       return answer(nullptr);

@@ -15,6 +15,7 @@ namespace calvenor::servers {
 struct LaunchPlan {
   ServerCommand command;
   std::string program;  // named in the not-found text
+  std::string shown;    // the command as the early-end text names it
   std::uint16_t port;
   ReadinessBound bound;
   std::string timeout_text;

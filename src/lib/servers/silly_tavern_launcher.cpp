@@ -15,8 +15,8 @@ bool path_usable(const std::optional<std::string>& path) {
 }
 
 LaunchPlan silly_tavern_plan(std::string folder) {
-  return {silly_tavern_command(std::move(folder)), "node", kSillyTavernPort, {},
-          std::string(kSillyTavernTimeout), silly_tavern_window()};
+  return {silly_tavern_command(std::move(folder)), "node", "node server.js", kSillyTavernPort, {},
+          std::string(kSillyTavernTimeout),        silly_tavern_window()};
 }
 
 }  // namespace
