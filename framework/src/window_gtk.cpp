@@ -446,6 +446,7 @@ void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
 void GtkWindowImpl::show() {
   if (!window_) return;
   gtk_widget_show(window_);
+  if (dark_) apply_theme_variant();
 }
 void GtkWindowImpl::hide() {
   if (window_) gtk_widget_hide(window_);
@@ -489,11 +490,18 @@ void GtkWindowImpl::set_always_on_top(bool on) {
 void GtkWindowImpl::set_title(const std::string& title) {
   if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }
+// The window manager draws the frame: it reads the variant from the X
+// window. GTK writes its own (from the screen's settings) when it maps the
+// window, so ours goes on again after each show.
+void GtkWindowImpl::apply_theme_variant() {
+  if (GdkWindow* gw = window_ ? gtk_widget_get_window(window_) : nullptr; gw && GDK_IS_X11_WINDOW(gw))
+    gdk_x11_window_set_theme_variant(gw, dark_ ? const_cast<char*>("dark") : nullptr);
+}
+
 void GtkWindowImpl::set_dark_theme(bool on) {
   if (!window_ || !view_) return;
-  // The window manager draws the frame: it reads the variant from the X window.
-  if (GdkWindow* gw = gtk_widget_get_window(window_); gw && GDK_IS_X11_WINDOW(gw))
-    gdk_x11_window_set_theme_variant(gw, on ? const_cast<char*>("dark") : nullptr);
+  dark_ = on;
+  apply_theme_variant();
   // WebKitGTK takes the dark preference from the screen's settings, which
   // every window shares; the page gets a dark default at the user level
   // instead, below anything the page declares itself.

@@ -101,3 +101,16 @@ export async function invokeFromMain(s, cmd, args, timeout) {
     }
   }
 }
+
+/** Ends the program by its own quit from the main window (the harness's quit
+ * may pick a server window, which cannot call it), then the driver. */
+export async function quitFromMain(s) {
+  try {
+    await s.window('main', 5000);
+    // The program may end before the driver hears back from the script.
+    await s.invokeAndLeave('force_close_app', {}).catch(() => {});
+    await s.exitCode(15000);
+  } finally {
+    await s.quit();
+  }
+}
