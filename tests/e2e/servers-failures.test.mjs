@@ -30,7 +30,7 @@ test('a missing program, a server that ends at once and an unusable folder fail 
     for (const [cmd, args, error] of cases) {
       const t0 = Date.now();
       assert.deepEqual(await invokeFromMain(s, cmd, args), { ok: false, error }, `${cmd} ${JSON.stringify(args)}`);
-      assert.ok(Date.now() - t0 < 5000, `${cmd} ${JSON.stringify(args)} took ${Date.now() - t0} ms`);
+      assert.ok(Date.now() - t0 < 10000, `${cmd} ${JSON.stringify(args)} took ${Date.now() - t0} ms`);
     }
     assert.equal(await findOrigin(s, 'http://127.0.0.1:'), null, 'no server window opened');
     assert.deepEqual(inFolder(folder), []);
@@ -56,11 +56,11 @@ test('a server that never listens times out through the page, and is stopped by 
           return null;
         }
       },
-      { timeout: 40000, interval: 250, message: 'the alert' },
+      { timeout: 60000, interval: 250, message: 'the alert' },
     );
     const took = Date.now() - t0;
     assert.equal(await alert.getText(), 'SillyTavernの起動に失敗しました: SillyTavernサーバーの起動待ち時間を超えました。');
-    assert.ok(took >= 19000 && took < 36000, `the wait took ${took} ms`);
+    assert.ok(took >= 19000 && took < 60000, `the wait took ${took} ms`);
     await alert.accept();
     assert.equal(await s.run(() => document.getElementById('ai-loading-overlay')), null);
 

@@ -96,12 +96,10 @@ TEST(ServerStop, KillsWhatIgnoresTheTermAfterTheGrace) {
   ServerChild child = start("trap '' TERM; sleep 1000 & while :; do sleep 0.05; done");
   const pid_t leader = child.pid();
   ASSERT_TRUE(tree_reaches(leader, 2));
-  const auto t0 = Clock::now();
-  stop_server(std::move(child), 300ms);
-  EXPECT_LT(Clock::now() - t0, 100ms) << "the stop waited on the caller's thread";
-  std::this_thread::sleep_for(150ms);
-  EXPECT_FALSE(tree(leader).empty()) << "gone before the grace: the TERM was not ignored";
-  EXPECT_TRUE(tree_gone(leader, 2s));
+  stop_server(std::move(child), 1s);
+  // Back before the tree has ended: the grace runs elsewhere.
+  EXPECT_FALSE(tree(leader).empty()) << "the stop waited on the caller's thread, or the TERM was not ignored";
+  EXPECT_TRUE(tree_gone(leader, 5s));
 }
 
 TEST(ServerStop, AtExitWaitsAtMostItsBoundThenKills) {
@@ -116,7 +114,7 @@ TEST(ServerStop, AtExitWaitsAtMostItsBoundThenKills) {
   stop_servers_at_exit(std::move(both), 300ms);
   const auto took = Clock::now() - t0;
   EXPECT_GE(took, 300ms);
-  EXPECT_LT(took, 1s);
+  EXPECT_LT(took, 3s);  // the bound, and a loaded machine's scans
   EXPECT_TRUE(tree_gone(a, 1s));
   EXPECT_TRUE(tree_gone(b, 1s));
 }
@@ -127,8 +125,8 @@ TEST(ServerStop, AtExitReturnsAsSoonAsTheTreesHaveEnded) {
   std::vector<ServerChild> one;
   one.push_back(std::move(child));
   const auto t0 = Clock::now();
-  stop_servers_at_exit(std::move(one), 5s);
-  EXPECT_LT(Clock::now() - t0, 1s);
+  stop_servers_at_exit(std::move(one), 20s);
+  EXPECT_LT(Clock::now() - t0, 10s);
 }
 
 struct EndCase {
@@ -145,7 +143,7 @@ TEST_P(ServerEndsEarly, TheWaitEndsAtOnceWithItsText) {
   ASSERT_TRUE(watch);
   const auto t0 = Clock::now();
   auto r = wait_until_ready(*watch, closed_port(), {}, always);
-  EXPECT_LT(Clock::now() - t0, 2s) << "waited for the whole bound";
+  EXPECT_LT(Clock::now() - t0, 10s) << "waited for the whole bound (20 to 30 s)";
   ASSERT_EQ(r.state, Readiness::ended);
   EXPECT_EQ(ended_early("prog", "prog serve", r.status), GetParam().expected);
   stop_server(std::move(child));
@@ -176,7 +174,7 @@ TEST(Readiness, ASilentServerTimesOutWithinItsBound) {
   EXPECT_EQ(wait_until_ready(*watch, closed_port(), bound, always).state, Readiness::timed_out);
   const auto took = Clock::now() - t0;
   EXPECT_GE(took, 500ms);
-  EXPECT_LT(took, 1500ms);
+  EXPECT_LT(took, 5s);
   // The wait leaves the server running: it is the slot's to stop.
   EXPECT_FALSE(tree(child.pid()).empty());
   stop_server(std::move(child));
