@@ -7,4 +7,7 @@ class App;
 void register_page_scheme(App& app, WebKitWebContext* ctx);
 // asset://localhost/<encoded path>: files from disk under the file scope.
 void register_file_scheme(App& app, WebKitWebContext* ctx);
+// Whether the request comes from the web view of one of the app's own
+// windows; a foreign page's view (a server's window) gets neither scheme.
+bool from_own_window(App& app, WebKitURISchemeRequest* request);
 }  // namespace fw

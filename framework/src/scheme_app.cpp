@@ -5,6 +5,7 @@
 #include "bridge_transport.hpp"
 #include "scheme.hpp"
 #include "scheme_response.hpp"
+#include "window_gtk.hpp"
 
 namespace fw {
 namespace {
@@ -16,6 +17,10 @@ constexpr const char* kCsp =
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* app = static_cast<App*>(data);
+  if (!from_own_window(*app, request)) {
+    finish(request, 403, "Forbidden", "text/plain", "forbidden", {});
+    return;
+  }
   if (serve_bridge_request(*app, request)) return;
   std::string path = webkit_uri_scheme_request_get_path(request);
   if (path.empty() || path == "/") path = "/index.html";
@@ -33,6 +38,13 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+bool from_own_window(App& app, WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  for (auto& [label, w] : app.impl().windows)
+    if (w->web_view() == view) return w->own_page();
+  return false;
+}
 
 void register_page_scheme(App& app, WebKitWebContext* ctx) {
   webkit_web_context_register_uri_scheme(ctx, "app", on_request, &app, nullptr);

@@ -7,6 +7,7 @@
 #include "scripts.hpp"
 #include "wire.hpp"
 
+#include <gdk/gdkx.h>
 #include <sys/random.h>
 
 #include <array>
@@ -36,6 +37,17 @@ std::string random_token() {
 
 bool has_scheme(std::string_view uri, std::string_view scheme) {
   return uri.size() > scheme.size() && uri.substr(0, scheme.size()) == scheme && uri[scheme.size()] == ':';
+}
+
+// "scheme://host[:port]" of an absolute URL, lower-cased scheme and host; empty if it has none.
+std::string origin_of(std::string_view uri) {
+  handle<GUri, g_uri_unref> parsed(g_uri_parse(std::string(uri).c_str(), G_URI_FLAGS_NONE, nullptr));
+  if (!parsed || !g_uri_get_host(parsed.get())) return {};
+  gchar_ptr scheme(g_ascii_strdown(g_uri_get_scheme(parsed.get()), -1));
+  gchar_ptr host(g_ascii_strdown(g_uri_get_host(parsed.get()), -1));
+  int port = g_uri_get_port(parsed.get());
+  if (port < 0) port = std::string_view(scheme.get()) == "https" ? 443 : 80;
+  return fmt::format("{}://{}:{}", scheme.get(), host.get(), port);
 }
 
 // For the start-up benchmark: when each page has loaded, in ms of monotonic time.
@@ -181,10 +193,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
                                            impl.ctx.allow_automation, "settings", settings, "website-policies",
                                            policies.get(), nullptr));
   } else {
-    // A foreign server's page: its own process, no bridge, no page schemes.
-    auto foreign = adopt(webkit_web_context_new());
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", foreign.get(), "settings", settings,
-                                         nullptr));
+    view_ = make_foreign_view(settings);
   }
 
   if (cfg_.transparent) {
@@ -218,6 +227,26 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   webkit_web_view_load_uri(view_, uri.c_str());
   if (cfg_.visible) show();
   return {};
+}
+
+// A foreign page shares the app's web context (one automation session sees
+// every window) but never its web process: the view is related to none. Its
+// content manager has no bridge handler and no page API, the two schemes
+// refuse its requests (scheme.hpp), and it navigates only within its origin.
+WebKitWebView* GtkWindowImpl::make_foreign_view(WebKitSettings* settings) {
+  auto& impl = app_.impl();
+  init_web_context(app_);
+  foreign_origin_ = origin_of(cfg_.url);
+  ucm_ = adopt(webkit_user_content_manager_new());
+  if (!cfg_.init_script.empty()) {
+    handle<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(cfg_.init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(ucm_.get(), script.get());
+  }
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
+                                      "user-content-manager", ucm_.get(), "is-controlled-by-automation",
+                                      impl.ctx.allow_automation, "settings", settings, nullptr));
 }
 
 void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
@@ -396,7 +425,7 @@ gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   bool web = has_scheme(uri, "http") || has_scheme(uri, "https");
   bool stays = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
                (self->cfg_.own_page ? (has_scheme(uri, "app") || has_scheme(uri, "asset") || uri == "about:blank")
-                                    : (web || uri == "about:blank"));
+                                    : (uri == "about:blank" || (web && origin_of(uri) == self->foreign_origin_)));
   if (stays) {
     webkit_policy_decision_use(decision);
     return TRUE;
@@ -419,6 +448,7 @@ void GtkWindowImpl::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
 void GtkWindowImpl::show() {
   if (!window_) return;
   gtk_widget_show(window_);
+  if (dark_) apply_theme_variant();
 }
 void GtkWindowImpl::hide() {
   if (window_) gtk_widget_hide(window_);
@@ -461,6 +491,29 @@ void GtkWindowImpl::set_always_on_top(bool on) {
 }
 void GtkWindowImpl::set_title(const std::string& title) {
   if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+// The window manager draws the frame: it reads the variant from the X
+// window. GTK writes its own (from the screen's settings) when it maps the
+// window, so ours goes on again after each show.
+void GtkWindowImpl::apply_theme_variant() {
+  if (GdkWindow* gw = window_ ? gtk_widget_get_window(window_) : nullptr; gw && GDK_IS_X11_WINDOW(gw))
+    gdk_x11_window_set_theme_variant(gw, dark_ ? const_cast<char*>("dark") : nullptr);
+}
+
+void GtkWindowImpl::set_dark_theme(bool on) {
+  if (!window_ || !view_) return;
+  dark_ = on;
+  apply_theme_variant();
+  // WebKitGTK takes the dark preference from the screen's settings, which
+  // every window shares; the page gets a dark default at the user level
+  // instead, below anything the page declares itself.
+  if (!ucm_ || cfg_.own_page) return;
+  webkit_user_content_manager_remove_all_style_sheets(ucm_.get());
+  if (!on) return;
+  handle<WebKitUserStyleSheet, webkit_user_style_sheet_unref> sheet(webkit_user_style_sheet_new(
+      ":root { color-scheme: dark; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr,
+      nullptr));
+  webkit_user_content_manager_add_style_sheet(ucm_.get(), sheet.get());
 }
 void GtkWindowImpl::set_geometry(const Geometry& g) {
   if (!window_) return;

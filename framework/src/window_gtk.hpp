@@ -34,6 +34,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   bool is_focused() const override;
   void set_always_on_top(bool on) override;
   void set_title(const std::string& title) override;
+  void set_dark_theme(bool on) override;
   void set_geometry(const Geometry& g) override;
   Geometry geometry() const override;
   void start_dragging() override;
@@ -70,6 +71,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
   std::optional<GdkWindowEdge> edge_at(double x, double y) const;
   void install_scripts(WebKitUserContentManager* ucm);
+  WebKitWebView* make_foreign_view(WebKitSettings* settings);
+  void apply_theme_variant();
 
   App& app_;
   WindowConfig cfg_;
@@ -78,6 +81,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   gobject_ptr<WebKitUserContentManager> ucm_;
   bool destroyed_ = false;
   std::string token_;
+  std::string foreign_origin_;
+  bool dark_ = false;  // scheme://host:port of a foreign page's URL
   bool closing_ = false;
   GdkWindowState state_ = GdkWindowState(0);
   Geometry last_{};

@@ -27,7 +27,11 @@ struct WindowConfig {
   bool focus = true;  // given the focus when shown
   bool always_on_top = false;
   bool devtools = false;
-  bool own_page = true;  // false: a foreign server's page (no API, no schemes)
+  // false: a foreign server's page at an http URL: a web process of its own,
+  // no page API, no app:/asset: schemes, navigation kept to the URL's origin.
+  bool own_page = true;
+  // A foreign page's script, run in its top frame at document start.
+  std::string init_script;
   // An own page in a web process of its own instead of the shared one: its
   // script and painting then never hold up the other windows.
   bool separate_process = false;
@@ -78,6 +82,9 @@ class Window {
   virtual bool is_focused() const = 0;
   virtual void set_always_on_top(bool on) = 0;
   virtual void set_title(const std::string& title) = 0;
+  // The window's frame (the window manager's theme variant) and the page's
+  // default colour scheme for what it does not style itself.
+  virtual void set_dark_theme(bool on) = 0;
   virtual void set_geometry(const Geometry& g) = 0;
   virtual Geometry geometry() const = 0;
   virtual void start_dragging() = 0;

@@ -7,6 +7,7 @@
 #include "documents/write_file.hpp"
 #include "export/epub/epub_export.hpp"
 #include "export/pandoc/pandoc_command.hpp"
+#include "servers/commands.hpp"
 #include "settings/system_fonts.hpp"
 #include "shell/commands.hpp"
 #include "terminal/commands.hpp"
@@ -54,8 +55,8 @@ const fw::Command kCommands[] = {
     // The page has taken one chunk of output in: the reader may send more.
     {"ack_pty", main_thread, handler(terminal::ack_pty_command, custom("session", terminal::read_session))},
     {"open_terminal_window", task, toggles("terminal")},
-    {"open_opencode", task, open_opencode},
-    {"open_silly_tavern", task, handler(open_silly_tavern, optional_text("stPathSetting"))},
+    {"open_opencode", task, servers::open_opencode},
+    {"open_silly_tavern", task, handler(servers::open_silly_tavern, optional_text("stPathSetting"))},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The commands the shell owns: the start-up hand-off, window commands, the
-// window toggles, and the ones whose subsystems this build does not have yet.
+// window toggles.
 #include "framework/command.hpp"
 
 #include <cstdint>
@@ -28,9 +28,5 @@ Reply toggle_devtools(const fw::Call& call);
 
 // Closes the declared window `label` when it is open, else opens it; always null.
 fw::Handler toggles(std::string label);
-
-// Not in this build: each reads its arguments, then says so.
-Reply open_opencode();
-Reply open_silly_tavern(const std::optional<std::string>& st_path_setting);
 
 }  // namespace calvenor::shell

@@ -2,6 +2,7 @@
 
 #include "common/debug_quote.hpp"
 #include "framework/facilities.hpp"
+#include "servers/commands.hpp"
 #include "shell/states.hpp"
 
 #include <cstdio>
@@ -78,8 +79,12 @@ void on_board_close_requested(fw::App& app, fw::Window& window, const fw::Window
   app.emit(kBoardCloseRequestEvent, nullptr);
 }
 
-void on_server_window_destroyed(fw::App&, fw::Window&, const fw::WindowEvent&) {}
+void on_server_window_destroyed(fw::App& app, fw::Window& window, const fw::WindowEvent& ev) {
+  servers::on_server_window_destroyed(app, window, ev);
+}
 
-void on_run_event(fw::App&, const fw::RunEvent&) {}
+void on_run_event(fw::App& app, const fw::RunEvent& ev) {
+  if (ev.kind == fw::RunEventKind::Exit) servers::on_exit(app);
+}
 
 }  // namespace calvenor::shell

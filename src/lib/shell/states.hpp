@@ -1,15 +1,17 @@
 #pragma once
 // The application's managed states: each one value behind its own lock.
+#include "common/broken_lock.hpp"
 #include "framework/guarded.hpp"
+#include "servers/server_slots.hpp"
 #include "terminal/terminal_state.hpp"
-
-#include <sys/types.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace calvenor::shell {
+
+using calvenor::kBrokenLock;
 
 struct MacFileBuffer {
   fw::Guarded<std::optional<std::string>> path;
@@ -24,18 +26,8 @@ struct SecondInstanceFile {
 // The terminal session's two slots live with the terminal.
 using terminal::TerminalState;
 
-// A companion server's launcher, started in its own process group.
-struct ChildProcess {
-  pid_t pid = -1;
-};
-struct OpenCodeProcess {
-  fw::Guarded<std::optional<ChildProcess>> child;
-};
-struct SillyTavernProcess {
-  fw::Guarded<std::optional<ChildProcess>> child;
-};
-
-// Text answered when a command meets a lock left broken by a failed holder.
-inline constexpr const char* kBrokenLock = "internal error: a managed state was left broken by a failed command";
+// The companion servers' slots live with the servers.
+using servers::OpenCodeProcess;
+using servers::SillyTavernProcess;
 
 }  // namespace calvenor::shell

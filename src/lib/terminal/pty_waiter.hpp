@@ -13,8 +13,4 @@ namespace calvenor::terminal {
 // `terminal-exit`. No zombie is left.
 void wait_for_shell(pid_t shell, std::uint64_t session, TerminalEvents events);
 
-// Signals every process of the session led by `leader` but the leader itself;
-// returns how many were signalled.
-int signal_session(pid_t leader, int sig);
-
 }  // namespace calvenor::terminal

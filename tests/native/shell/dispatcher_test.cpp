@@ -7,7 +7,10 @@
 
 #include "call_probe.hpp"
 
+#include <glib.h>
+
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -110,6 +113,10 @@ TEST(Dispatcher, OptionalTextTakesNullOrAbsence) {
   for (json args : {json::object(), json{{"stPathSetting", nullptr}}}) {
     Probe p;
     ASSERT_TRUE(fw::dispatch(*app, commands(), p.make("open_silly_tavern", args)));
+    // The launcher looks for its window on the main loop first: run it here.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p.count() == 0 && std::chrono::steady_clock::now() < end)
+      if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto a = p.wait();
     EXPECT_EQ(a.text.find("invalid args"), std::string::npos) << a.text;
   }

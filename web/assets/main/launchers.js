@@ -28,7 +28,6 @@ export async function openSillyTavern(app) {
   } catch (e) {
     alert(`SillyTavernの起動に失敗しました: ${e}`);
   } finally {
-    app.state.aiThinkingMode = '';
     setAiLoading(app, false);
   }
 }
