@@ -1,6 +1,7 @@
 // Shared steps of the Markdown preview's end-to-end tests.
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { Key } from 'selenium-webdriver';
 import { repoRoot, sleep, waitFor } from './harness.mjs';
 
@@ -40,14 +41,32 @@ export async function acceptAlert(s) {
   return text;
 }
 
-/** Clicks the sidebar entry of a tab in the main window. */
-export async function clickTab(s, name) {
+/** Clicks the sidebar entry of a tab (by its path) in the main window. */
+export async function clickTab(s, file) {
   await s.window('main');
-  for (const e of await s.driver.findElements({ css: '#file-list-container .file-entry-title' }))
-    if ((await e.getText()) === name) return e.click();
-  throw new Error(`no tab ${name}`);
+  for (const e of await s.driver.findElements({ css: '#file-list-container .file-entry' }))
+    if ((await e.getAttribute('data-path')) === file) return e.click();
+  throw new Error(`no tab ${file}`);
 }
 
 export function writeFiles(dir, files) {
   for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), text);
+}
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+
+/** Turns the real mouse wheel over the middle of the preview window (X events:
+ * WebDriver's wheel carries no modifier keys), with Ctrl held when asked. */
+export async function xWheel(s, { down = true, times = 1, withCtrl = false } = {}) {
+  await s.invoke('plugin:window|set_focus', {});
+  const id = xdotool('search', '--name', '^Markdown Preview$').split('\n').filter(Boolean)[0];
+  const geo = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
+  xdotool('mousemove', String(Number(geo.X) + Math.floor(Number(geo.WIDTH) / 2)), String(Number(geo.Y) + Math.floor(Number(geo.HEIGHT) / 2)));
+  if (withCtrl) xdotool('keydown', 'ctrl');
+  try {
+    xdotool('click', '--repeat', String(times), '--delay', '30', down ? '5' : '4');
+  } finally {
+    if (withCtrl) xdotool('keyup', 'ctrl');
+  }
+  await sleep(200);
 }
