@@ -102,6 +102,7 @@ export async function initMarkdownPreviewPage() {
     store,
     sanitize: makeSanitizer(window, { imageSchemes: IMAGE_SCHEMES }),
     timings: [],
+    updates: 0,
   };
   page.el.mode.value = previewMode;
   await listen('markdown-update', ({ payload }) => applyUpdate(page, payload));

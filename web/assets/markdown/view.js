@@ -44,6 +44,7 @@ export function applyUpdate(page, data) {
 
 // When the last renders happened, for the benchmark and the tests to read.
 function noteTiming(page, received) {
+  page.updates += 1;
   const t = { received, rendered: performance.now(), painted: null, length: page.state.text.length };
   page.timings.push(t);
   if (page.timings.length > 8) page.timings.shift();
