@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { JSDOM } from 'jsdom';
-import { marked } from 'marked';
+import { markdownToHtml } from '../../web/assets/markdown/markdown-engine.js';
 import { stripHtmlFrontMatter, stripMarkdownFrontMatter } from '../../web/assets/markdown/front-matter.js';
 import { buildMarkup, rewriteBaseUrlSources } from '../../web/assets/markdown/render.js';
 import { makeSanitizer } from '../../web/assets/shared/sanitize.js';
@@ -13,7 +13,7 @@ const { window } = new JSDOM('<!doctype html><body><div id="c"></div></body>');
 const sanitize = makeSanitizer(window, { imageSchemes: IMAGE_SCHEMES });
 const toUrl = (p) => `asset://localhost/${encodeURIComponent(p)}`;
 const engine = {
-  markdown: (t, o) => marked.parse(t, { ...o, async: false }),
+  markdown: markdownToHtml,
   parse: (m) => new window.DOMParser().parseFromString(m, 'text/html'),
   toUrl,
 };
@@ -140,4 +140,47 @@ test('a failed conversion keeps the source and says so on the console', (t) => {
   const out = buildMarkup('![x](a.png)', { previewMode: 'markdown', filePath: '/ws/d.md' }, failing);
   assert.match(out, /src="a\.png"/);
   assert.equal(errors[0][0], 'Image path conversion failed:');
+});
+
+test('the Markdown engine renders as the library does, underlined headings included', async () => {
+  const { novel } = await import('../../bench/novel.mjs');
+  const rows = [
+    '題\n===\n\n本文',
+    '題\n---\n本文',
+    '一行目\n二行目\n  ==  \n',
+    '一行目\n\n題\n-\n',
+    '前\n---',
+    '- 項目\n---\n',
+    '> 引用\n===\n',
+    '本文\n\n---\n\n後',
+    '本文\n \n===',
+    '[a]: https://example.org\n題\n===\n',
+    '| a | b |\n|---|---|\n| 1 | 2 |\n===\n',
+    '```\ncode\n```\n---\n',
+    '本文\u3000\n---\n',
+    novel(20000),
+    // Pieces: a link defined in one and used in another, a list and a quote
+    // before a heading, and what is lexed whole.
+    '[前][r]\n\n# 章\n\n[後][r]\n\n[r]: https://example.org/\n',
+    '- 一\n- 二\n\n# 章\n\n> 引用\n\n## 節\n\n    字下げ\n\n### 項\n本文\n===\n',
+    '```\n一\n\n# 中\n```\n\n# 外\n',
+    '<!--\n\n# 中\n-->\n\n# 外\n',
+    '<pre>\n\n# 中\n</pre>\n\n# 外\n',
+    '| a |\n|---|\n| 1 |\n\n# 章\n\n#見出しでない\n\n#\n',
+    '本文\r\n\r\n# 章\r\n本文\r\n',
+    '*強調の\n\n# 途中*\n',
+  ];
+  const plain = new (await import('marked')).Marked();
+  for (const breaks of [false, true])
+    for (const text of rows) assert.equal(markdownToHtml(text, { gfm: true, breaks }), plain.parse(text, { gfm: true, breaks, async: false }), JSON.stringify(text.slice(0, 40)));
+});
+
+test('a novel is lexed in pieces, a text with fences or raw HTML whole', async () => {
+  const { lexPieces } = await import('../../web/assets/markdown/markdown-engine.js');
+  const { novel } = await import('../../bench/novel.mjs');
+  const text = novel(20000);
+  const pieces = lexPieces(text);
+  assert.ok(pieces.length > 20, String(pieces.length));
+  assert.equal(pieces.join(''), text);
+  for (const whole of ['```\na\n```\n\n# b', '~~~\n\n# b', '<!-- x -->\n\n# b', '<STYLE>\n\n# b']) assert.deepEqual(lexPieces(whole), [whole]);
 });

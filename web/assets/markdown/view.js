@@ -1,13 +1,13 @@
 // What the reader sees: the rendered document, its theme, its scroll
 // position per document, the zoom and the jump to a heading.
-import { marked } from 'marked';
 import { convertFileSrc } from '../shared/host.js';
 import { currentWindow } from '../shared/window.js';
 import { buildMarkup } from './render.js';
+import { markdownToHtml } from './markdown-engine.js';
 import { scrollFor, takeUpdate, zoomBy } from './state.js';
 
 const engine = {
-  markdown: (text, options) => marked.parse(text, { ...options, async: false }),
+  markdown: markdownToHtml,
   parse: (markup) => new DOMParser().parseFromString(markup, 'text/html'),
   toUrl: (path) => convertFileSrc(path),
 };
@@ -18,6 +18,7 @@ export function renderMarkdownPreview(page) {
   const { state } = page;
   content.classList.toggle('markdown-body', state.previewMode === 'markdown');
   let markup;
+  const t0 = performance.now();
   try {
     markup = buildMarkup(state.text, state, engine);
   } catch (e) {
@@ -25,7 +26,11 @@ export function renderMarkdownPreview(page) {
     console.error('Markdown conversion failed:', e);
     return;
   }
-  content.replaceChildren(page.sanitize(markup));
+  const t1 = performance.now();
+  const clean = page.sanitize(markup);
+  const t2 = performance.now();
+  content.replaceChildren(clean);
+  page.steps = { build: t1 - t0, sanitize: t2 - t1, place: performance.now() - t2 };
 }
 
 export function applyUpdate(page, data) {
