@@ -546,7 +546,8 @@ void GtkWindowImpl::start_resize(std::string_view edge) {
 void GtkWindowImpl::toggle_inspector() {
   if (!view_) return;
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
-  if (webkit_web_inspector_get_web_view(inspector) && webkit_web_inspector_is_attached(inspector))
+  // Open attached or in a window of its own (as it opens here), it has a view.
+  if (webkit_web_inspector_get_web_view(inspector))
     webkit_web_inspector_close(inspector);
   else
     webkit_web_inspector_show(inspector);

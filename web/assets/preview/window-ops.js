@@ -1,6 +1,7 @@
 // Fullscreen, pin and close of the preview's own window.
 import { invoke } from '../shared/host.js';
 import { currentWindow } from '../shared/window.js';
+import { showPinned } from '../shared/pin.js';
 import { isMac, toggleFullscreenFlag, togglePinFlag } from './state.js';
 
 export async function toggleFullscreen(page) {
@@ -17,8 +18,5 @@ export async function closePreview() {
 }
 
 export async function togglePin(page) {
-  const pinned = togglePinFlag(page.state);
-  page.el.pin.classList.toggle('active', pinned);
-  page.el.pin.title = pinned ? '固定を解除' : '最前面に固定';
-  await currentWindow().setAlwaysOnTop(pinned).catch(() => {});
+  await showPinned(page.el.pin, togglePinFlag(page.state));
 }
