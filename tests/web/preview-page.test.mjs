@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { JSDOM } from 'jsdom';
 import { linesMarkup } from '../../web/assets/preview/lines.js';
-import { makeSanitizer } from '../../web/assets/preview/sanitize.js';
+import { makeSanitizer } from '../../web/assets/shared/sanitize.js';
 import { wheelScroll } from '../../web/assets/preview/wheel.js';
 import { pandocSource, htmlTitle, epubMetadata, exportDialogOptions } from '../../web/assets/preview/export-source.js';
 import { matchKey } from '../../web/assets/preview/keys.js';

@@ -1,21 +1,10 @@
 // What the editor's AI requests send and how their replies are read. No
 // network and no page here: the client (ai-client.js) does the sending.
-export const DEFAULT_LOCAL_URL = 'http://127.0.0.1:1234/v1/chat/completions';
+import { DEFAULT_LOCAL_URL, MODEL_DEFAULTS, modelOr, storedInt } from '../shared/ai-defaults.js';
 
-export const MODEL_DEFAULTS = {
-  gemini: 'gemini-2.5-flash',
-  groq: 'llama-3.3-70b-versatile',
-  local: 'local-model',
-  fim: 'qwen2.5-coder:1.5b',
-};
+export { DEFAULT_LOCAL_URL, MODEL_DEFAULTS, modelOr, storedInt };
 
 const FIM_STOP = ['<|file_separator|>', '<|endoftext|>', '<|fim_prefix|>', '<|fim_suffix|>'];
-
-/** A stored model name, or the default when it is missing or empty. */
-export const modelOr = (stored, fallback) => (typeof stored === 'string' && stored !== '' ? stored : fallback);
-
-/** A stored whole number (a text is read as a decimal integer); NaN when unreadable. */
-export const storedInt = (v) => (typeof v === 'number' ? Math.trunc(v) : typeof v === 'string' ? parseInt(v, 10) : NaN);
 
 /** The output limit: the caller's, else the stored `aiMaxTokens`, else 2000. */
 export function outputLimit(maxTokens, storedMaxTokens) {

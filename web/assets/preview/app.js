@@ -56,7 +56,7 @@ function wireInput(page) {
 
 export async function initPreviewPage() {
   // The sanitiser loads beside the page, not before it: the window opens sooner.
-  const sanitizer = import('./sanitize.js').then((m) => m.makeSanitizer(window));
+  const sanitizer = import('../shared/sanitize.js').then((m) => m.makeSanitizer(window));
   const page = { state: createState(osType()), el: findElements(), sanitizer };
   // Updates run in arrival order; one that waits for the background path
   // does not hold back the next.
