@@ -21,6 +21,8 @@ export function setChatBusy(page, busy) {
   page.el.send.disabled = busy;
   page.el.input.disabled = busy;
   for (const b of page.el.log.querySelectorAll('.action-btn')) b.disabled = busy && b.dataset.action !== 'copy';
+  // The disabled input lost the focus; give it back unless the user went elsewhere.
+  if (!busy && (!document.activeElement || document.activeElement === document.body)) page.el.input.focus();
 }
 
 /** The client's update callback: lands in the reply of the turn in progress. */

@@ -24,6 +24,8 @@ export function textFragment(text) {
 
 /** Fills a bubble for an entry: the placeholder as it is, assistant text as Markdown, any other role as text. */
 export function fillBubble(bubble, role, content) {
-  if (role === 'assistant') bubble.replaceChildren(content === PLACEHOLDER ? document.createTextNode(PLACEHOLDER) : markdownFragment(content));
-  else bubble.replaceChildren(textFragment(content));
+  const markdown = role === 'assistant' && content !== PLACEHOLDER;
+  // Markup's own line feeds between blocks are not the text's.
+  bubble.classList.toggle('markdown', markdown);
+  bubble.replaceChildren(markdown ? markdownFragment(content) : textFragment(content));
 }

@@ -14,7 +14,7 @@ import { showToast } from './toast.js';
 
 /** A 1×1 fully transparent PNG: the avatar of a role without a picture. */
 export const defaultAvatar =
-  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAAC0lEQVR4nGNgAAIAAAUAAXpeqz8AAAAASUVORK5CYII=';
 
 const INPUT_MAX_PX = 240;
 const STORE_KEYS = [
