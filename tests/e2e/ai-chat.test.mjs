@@ -201,3 +201,45 @@ test('Enter confirms an input-method conversion without sending; a Japanese conv
     fs.writeFileSync(path.join(out, 'ai-chat-dark.png'), await s.driver.takeScreenshot(), 'base64');
   });
 });
+
+test("the settings window's changes reach names, avatars, colours, glow and the provider", { timeout: 90000 }, async () => {
+  await withChat({ settings: { selectedApiType: 'groq', aiChatUserName: '作者', aiChatUserIconPath: '/tmp/none.png', customWindowBg: '#101010' } }, async (s, double) => {
+    assert.equal(await s.run(() => document.getElementById('api-selector-text').textContent), 'Groq');
+    assert.equal(await s.run(() => document.documentElement.style.getPropertyValue('--window-bg-color')), '#101010');
+    await ask(s, double, 'groq', '質問', '返事');
+    assert.equal((await rows(s))[0].sender, '作者');
+    assert.match(await s.run(() => document.querySelector('.message-row.user .message-icon').src), /^asset:\/\/localhost\/%2Ftmp%2Fnone\.png$/);
+    // As the settings window's Apply: the store first, then the event; no selectedApiType: the provider stays.
+    await s.run(async () => {
+      const store = window.__chatPage.store;
+      await store.set('enableGlow', true);
+      await store.set('glowColor', 'rgba(255, 0, 0, 0.8)');
+      await store.set('glowRadius', 4);
+    });
+    await s.run(() =>
+      window.__HOST__.emit('settings-changed', {
+        aiChatUserName: '', aiChatUserIconPath: null, customWindowBg: null, userFontFamily: 'Noto Serif CJK JP',
+        enableGlow: true, glowColor: 'rgba(255, 0, 0, 0.8)', glowRadius: 4, groqModel: 'other-model',
+      }),
+    );
+    await waitFor(async () => (await rows(s))[0].sender === '', { message: 'empty user name' });
+    const look = await s.run(() => ({
+      avatar: document.querySelector('.message-row.user .message-icon').src,
+      bg: document.documentElement.style.getPropertyValue('--window-bg-color'),
+      font: document.documentElement.style.getPropertyValue('--user-font-family'),
+      glow: document.body.classList.contains('custom-glow'),
+      shadow: document.documentElement.style.getPropertyValue('--custom-text-shadow'),
+      provider: document.getElementById('api-selector-text').textContent,
+    }));
+    assert.match(look.avatar, /^data:image\/png;base64,/);
+    assert.deepEqual({ ...look, avatar: undefined }, {
+      avatar: undefined, bg: '', font: '"Noto Serif CJK JP"', glow: true,
+      shadow: '0 0 4px rgba(255, 0, 0, 0.8), 0 0 8px rgba(255, 0, 0, 0.7), 0 0 16px rgba(255, 0, 0, 0.6)', provider: 'Groq',
+    });
+    await ask(s, double, 'groq', '次', '次の返事');
+    assert.equal(JSON.parse(double.on('groq').at(-1).body).model, 'other-model');
+    // The glow shows only in light mode.
+    await s.run(() => window.__HOST__.emit('app:theme-changed', { isDarkMode: true }));
+    await waitFor(() => s.run(() => document.body.classList.contains('dark-mode') && !document.body.classList.contains('custom-glow')), { message: 'dark, no glow' });
+  });
+});
