@@ -183,7 +183,6 @@ async function initChatPage(page) {
       applyGlow(await glowValues(page));
     });
     applyGlow(await glowValues(page));
-    page.started = true;
     const last = stored[LAST_LOG_KEY];
     if (typeof last === 'string' && last !== '') {
       console.log('Auto-loading session:', last);
