@@ -32,7 +32,8 @@ void route_message(App& app, GtkWindowImpl& window, std::string cmd, json args,
     inv.reject(fmt::format("Command {} not allowed: window `{}` has no permissions", cmd, window.label()));
     return;
   }
-  if (!impl.handler || !impl.handler(app, inv)) inv.reject(fmt::format("Command {} not found", cmd));
+  // Moved only when a row takes it: the arguments are never copied.
+  if (!impl.handler || !impl.handler(app, std::move(inv))) inv.reject(fmt::format("Command {} not found", cmd));
 }
 
 }  // namespace fw

@@ -91,18 +91,23 @@ class FrameReply final : public Invocation::Reply {
   gobject_ptr<WebKitURISchemeRequest> request_;
 };
 
+// Reads the whole body into one string, sized from the declared length so a
+// large argument is neither zero-filled first nor moved while it grows.
 std::optional<std::string> read_all(GInputStream* in, goffset expected) {
   std::string out;
-  if (expected > 0) out.reserve(std::size_t(expected));
-  std::size_t chunk = 4 << 20;
+  std::size_t want = expected > 0 ? std::size_t(expected) + 1 : std::size_t(64) << 10;
   for (;;) {
     std::size_t at = out.size();
-    out.resize(at + chunk);
+    bool failed = false;
     gsize got = 0;
-    error_slot err;
-    if (!g_input_stream_read_all(in, out.data() + at, chunk, &got, nullptr, err.out())) return std::nullopt;
-    out.resize(at + got);
-    if (got < chunk) return out;
+    out.resize_and_overwrite(at + want, [&](char* p, std::size_t) {
+      error_slot err;
+      failed = !g_input_stream_read_all(in, p + at, want, &got, nullptr, err.out());
+      return at + got;
+    });
+    if (failed) return std::nullopt;
+    if (got < want) return out;
+    want = out.size();  // longer than declared: double
   }
 }
 

@@ -40,7 +40,7 @@ void run_command(App& app, const Command& row, Invocation inv, Window* caller) {
   app.spawn([&app, row, inv = std::move(inv)] { run_guarded(app, row, inv, nullptr); });
 }
 
-bool dispatch(App& app, std::span<const Command> table, Invocation inv) {
+bool dispatch(App& app, std::span<const Command> table, Invocation&& inv) {
   auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == inv.name(); });
   if (it == table.end()) return false;
   run_command(app, *it, std::move(inv));
@@ -57,7 +57,7 @@ void App::Impl::register_ops(std::vector<Command> rows) {
 }
 
 CommandHandler command_handler(std::span<const Command> table) {
-  return [table](App& app, Invocation inv) { return dispatch(app, table, std::move(inv)); };
+  return [table](App& app, Invocation&& inv) { return dispatch(app, table, std::move(inv)); };
 }
 
 }  // namespace fw

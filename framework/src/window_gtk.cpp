@@ -2,6 +2,7 @@
 
 #include "framework/main_thread.hpp"
 #include "bridge_transport.hpp"
+#include "print.hpp"
 #include "scope.hpp"
 #include "scripts.hpp"
 #include "wire.hpp"
@@ -206,6 +207,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
   if (cfg_.own_page) g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), &app_);
+  if (cfg_.own_page) g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
   if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
   if (cfg_.own_page) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
@@ -499,12 +501,14 @@ void GtkWindowImpl::toggle_inspector() {
 void GtkWindowImpl::print() {
   if (!view_) return;
   auto op = adopt(webkit_print_operation_new(view_));
-  auto setup = adopt(gtk_page_setup_new());
-  // The setup copies the paper size: ours is freed here.
-  handle<GtkPaperSize, gtk_paper_size_free> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
-  gtk_page_setup_set_paper_size(setup.get(), a4.get());
-  webkit_print_operation_set_page_setup(op.get(), setup.get());
-  webkit_print_operation_run_dialog(op.get(), GTK_WINDOW(window_));
+  run_print(app_, op.get(), GTK_WINDOW(window_));
+}
+// A page's own window.print() takes the same way (the engine ignores it
+// while automation drives the view: tests print through the facility).
+gboolean GtkWindowImpl::on_print(WebKitWebView*, WebKitPrintOperation* op, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  run_print(w->app_, op, GTK_WINDOW(w->window_));
+  return TRUE;
 }
 void GtkWindowImpl::eval(const std::string& script) {
   if (!view_ || destroyed_) return;

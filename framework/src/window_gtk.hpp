@@ -65,6 +65,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   void request_close();
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   std::optional<GdkWindowEdge> edge_at(double x, double y) const;

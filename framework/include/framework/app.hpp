@@ -66,7 +66,8 @@ struct RunEvent {
 using SetupFn = std::function<std::expected<void, std::string>(App&)>;
 using SecondInstanceFn = std::function<void(App&, std::vector<std::string> argv, std::string cwd)>;
 using WindowEventFn = std::function<void(App&, Window&, const WindowEvent&)>;
-using CommandHandler = std::function<bool(App&, Invocation)>;  // false: name not handled
+// false: name not handled, and the call is left untouched for the caller to refuse.
+using CommandHandler = std::function<bool(App&, Invocation&&)>;
 // A page emitted an event (after it went out to every window).
 using PageEmitFn = std::function<void(App&, Window&, const std::string& event, const json& payload)>;
 using RunEventFn = std::function<void(App&, const RunEvent&)>;

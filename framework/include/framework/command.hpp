@@ -188,7 +188,7 @@ void run_command(App& app, const Command& row, Invocation inv, Window* caller = 
 
 // Finds the call's name in the table (the whole name, byte for byte) and runs
 // its row; false when no row has that name.
-bool dispatch(App& app, std::span<const Command> table, Invocation inv);
+bool dispatch(App& app, std::span<const Command> table, Invocation&& inv);
 
 // The application's command handler over one table (Builder::invoke_handler).
 CommandHandler command_handler(std::span<const Command> table);

@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"export_epub",
                 {{"path", "/tmp/b.epub"}, {"title", "t"}, {"author", "a"}, {"coverPath", 3}, {"sections", json::array()}},
                 "invalid args `coverPath` for command `export_epub`: invalid type: integer `3`, expected a string"},
+        ArgCase{"export_epub", {{"path", "/tmp/b.epub"}, {"title", "t"}, {"author", "a"}, {"coverPath", nullptr}},
+                "invalid args `sections` for command `export_epub`: command export_epub missing required key sections"},
+        ArgCase{"export_epub",
+                {{"path", "/tmp/b.epub"}, {"title", "t"}, {"author", "a"}, {"sections", {{"t", "c", "x"}}}},
+                "invalid args `sections` for command `export_epub`: invalid length 3, expected fewer elements in array"},
         ArgCase{"export_with_pandoc", {{"outputPath", 1}, {"isVertical", "no"}},
                 "invalid args `sourceContent` for command `export_with_pandoc`: command export_with_pandoc missing "
                 "required key sourceContent"},

@@ -1,2 +1,6 @@
-import '../shared/frame.css';
+/* エクスポート */
 import './export.css';
+import { initExportPage } from './app.js';
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => initExportPage());
+else initExportPage();
