@@ -22,8 +22,8 @@ async function pickMenu(s, element, keys) {
   // The window a user right-clicks in is the focused one.
   await element.click();
   await s.driver.actions().contextClick(element).perform();
-  // The first menu of a page takes a moment to appear; keys before it would go to the page.
-  await sleep(1000);
+  // A menu takes a moment to appear (longer on a loaded machine); keys before it would go elsewhere.
+  await sleep(2000);
   execFileSync('xdotool', ['key', ...keys, 'Return']);
 }
 
