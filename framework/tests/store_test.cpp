@@ -355,3 +355,31 @@ TEST_F(StoreTest, TheKeysKeptInClearTextAreToldAsTheyChange) {
 }
 
 }  // namespace
+
+TEST_F(StoreTest, AFileChosenInAnEarlierRunIsAdmittedWhenTheStoreIsRead) {
+  write_text(dir / ".settings.dat",
+             R"({"lastAiChatSessionPath":"/home/u/logs/chat.json","otherPath":"/etc/passwd","lastAiChatSessionPath2":"x"})");
+  write_text(dir / ".themes.dat", R"({"lastAiChatSessionPath":"/etc/shadow"})");
+  std::vector<fs::path> admitted;
+  auto o = secrets.options();
+  o.chosen_file_keys = {"lastAiChatSessionPath", "missingKey"};
+  o.admit_file = [&](const fs::path& p) { admitted.push_back(p); };
+  start(std::move(o));
+  load();
+  load(".themes.dat");  // only the settings store names chosen files
+  EXPECT_EQ(admitted, std::vector<fs::path>{"/home/u/logs/chat.json"});
+}
+
+TEST_F(StoreTest, ARelativeOrNonTextRememberedPathAdmitsNothing) {
+  std::vector<fs::path> admitted;
+  for (const char* text : {R"({"k":"logs/chat.json"})", R"({"k":null})", R"({"k":["/a"]})"}) {
+    service.reset();
+    write_text(dir / ".settings.dat", text);
+    auto o = secrets.options();
+    o.chosen_file_keys = {"k"};
+    o.admit_file = [&](const fs::path& p) { admitted.push_back(p); };
+    start(std::move(o));
+    load();
+  }
+  EXPECT_TRUE(admitted.empty());
+}

@@ -103,6 +103,9 @@ const streamEvents = {
  *   { bare: true }               "data:" without the space
  *   { comments: true }           ": keep-alive" and "event:" lines in between
  *   { finishReason }             Gemini's finish reason
+ *   { errorBody }                with `status`: this raw body instead of the JSON error
+ *   { raw: [..] }                streams only: exactly these texts/Buffers, one write each
+ *   { keepOpen: true }           streams only: the connection stays open after the last piece
  */
 export async function startAiDoubles() {
   const requests = [];
@@ -193,8 +196,8 @@ export async function startAiDoubles() {
     if (res.destroyed) return;
     if (fault.status && (fault.status < 200 || fault.status > 299)) {
       if (fault.statusText) res.statusMessage = fault.statusText;
-      res.writeHead(fault.status, { ...cors, 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ error: { code: fault.status, message: 'scripted failure' } }));
+      res.writeHead(fault.status, { ...cors, 'Content-Type': fault.errorBody === undefined ? 'application/json' : 'text/plain' });
+      res.end(fault.errorBody ?? JSON.stringify({ error: { code: fault.status, message: 'scripted failure' } }));
       return;
     }
     if (fault.body !== undefined || fault.json !== undefined) {
@@ -223,7 +226,25 @@ export async function startAiDoubles() {
     await stream(res, cors, route, text, fault);
   }
 
+  // Holds the reply open until the doubles close.
+  const holdOpen = (res) => {
+    stalled.add(res);
+    res.on('close', () => stalled.delete(res));
+  };
+
   async function stream(res, cors, route, text, fault) {
+    if (fault.raw) {
+      res.writeHead(200, { ...cors, 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-cache', Connection: 'keep-alive' });
+      for (const piece of fault.raw) {
+        if (res.destroyed) return;
+        await new Promise((r) => res.write(piece, r));
+        // Apart in time, so each piece reaches the reader as its own chunk.
+        await new Promise((r) => setTimeout(r, fault.chunkDelayMs ?? 30));
+      }
+      if (fault.keepOpen) holdOpen(res);
+      else res.end();
+      return;
+    }
     const pieces = Array.isArray(fault.chunks) ? fault.chunks : splitText(text, fault.chunks ?? 3);
     const events = route === 'gemini-stream' ? streamEvents['gemini-stream'](pieces, fault.finishReason) : streamEvents.chat(pieces);
     if (route !== 'gemini-stream' && !fault.noDone) events.push('[DONE]');
@@ -242,7 +263,8 @@ export async function startAiDoubles() {
       res.socket?.destroy();
       return;
     }
-    res.end();
+    if (fault.keepOpen) holdOpen(res);
+    else res.end();
   }
 
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

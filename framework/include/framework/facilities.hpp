@@ -49,6 +49,12 @@ struct StoreOptions {
   std::function<void(const std::vector<std::string>& keys)> on_clear_text_kept;
   UnreadableFn on_unreadable;
   std::chrono::milliseconds autosave_delay{100};
+  // Keys of `secret_file` whose value is the path of a file the user chose in
+  // an earlier run: when the store is read, that file joins the run-time file
+  // scope again, so a page can write back to it without a new dialog.
+  std::set<std::string> chosen_file_keys;
+  // How a chosen file is admitted; the facility sets it.
+  std::function<void(const std::filesystem::path&)> admit_file;
 };
 Facility store(StoreOptions opts = {});
 

@@ -1,6 +1,7 @@
 // The key-value store facility: "plugin:store|{op}" from the pages.
 #include "app_impl.hpp"
 #include "facilities/store_service.hpp"
+#include "scope.hpp"
 
 namespace fw::facilities {
 
@@ -8,7 +9,8 @@ Facility store(StoreOptions opts) {
   auto service = std::make_shared<std::shared_ptr<store::Service>>();
   Facility f;
   f.name = "store";
-  f.init = [service, opts = std::move(opts)](App& app) -> std::expected<void, std::string> {
+  f.init = [service, opts = std::move(opts)](App& app) mutable -> std::expected<void, std::string> {
+    opts.admit_file = [&app](const std::filesystem::path& p) { grant_pick(app, p, Pick::File); };
     *service = std::make_shared<store::Service>([&app] { return app_config_dir(app); }, opts);
     static constexpr const char* kOps[] = {"load", "get_store", "get",    "set",     "set_many", "has",
                                            "delete", "keys",      "values", "entries", "length",   "clear",

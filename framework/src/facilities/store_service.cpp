@@ -128,6 +128,16 @@ void Service::save_all() {
   }
 }
 
+void Service::admit_chosen_files(Record& record) {
+  if (!opts_.admit_file) return;
+  for (const auto& key : opts_.chosen_file_keys) {
+    auto v = record.get(key);
+    if (!v || !v->is_string()) continue;
+    std::filesystem::path p = v->get<std::string>();
+    if (p.is_absolute()) opts_.admit_file(p);
+  }
+}
+
 std::expected<json, std::string> Service::load(const std::string& command, const json& args) {
   Args a(command, args);
   auto name = store_name(a, "path");
@@ -138,6 +148,7 @@ std::expected<json, std::string> Service::load(const std::string& command, const
   const facilities::StoreOptions* secrets = *name == opts_.secret_file ? &opts_ : nullptr;
   auto open = std::make_unique<Open>(Open{stores_.size() + 1, Record(*name, *dir_ / *name, secrets, &opts_), {}});
   open->record.load();
+  if (secrets) admit_chosen_files(open->record);
   touched(*open);  // a migrated secret leaves the file soon
   stores_.push_back(std::move(open));
   return json(stores_.back()->rid);

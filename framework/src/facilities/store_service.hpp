@@ -45,6 +45,7 @@ class Service {
   std::expected<Open*, std::string> by_rid(const std::string& command, const nlohmann::json& args);
   std::expected<nlohmann::json, std::string> load(const std::string& command, const nlohmann::json& args);
   void touched(Open& s);
+  void admit_chosen_files(Record& record);
   void save_due();
   void save_all();
 

@@ -18,6 +18,8 @@ fw::facilities::StoreOptions store_options() {
   opts.secret_set = [secrets](const std::string& key, const std::string& value) {
     return secrets->store(key, value).has_value();
   };
+  // The chat window saves its reopened log in place.
+  opts.chosen_file_keys = {"lastAiChatSessionPath"};
   opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key).has_value(); };
   opts.on_clear_text_kept = [notices = store_notices()](const std::vector<std::string>& keys) {
     notices->clear_text_kept(keys);

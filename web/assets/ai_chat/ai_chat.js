@@ -1,2 +1,5 @@
-import '../shared/frame.css';
+/* AI Chat */
 import './ai_chat.css';
+import { startChatPage } from './page.js';
+
+startChatPage();

@@ -220,7 +220,3 @@ export function clearAiProcessingState(app) {
   setAiLoading(app, false);
   app.editorView?.focus();
 }
-
-export function importGeminiLog() {
-  console.warn('importGeminiLog: the Gemini log import is not available in this build');
-}

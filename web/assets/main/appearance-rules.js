@@ -22,21 +22,7 @@ export function alignMargins(value) {
 /** `--editor-blur`: "{n}px" above 0, else "none". */
 export const blurValue = (n) => (Number(n) > 0 ? `${Number(n)}px` : 'none');
 
-const GLOW = /rgba?\((\d+),\s*(\d+),\s*(\d+)(?:,\s*([0-9.]+))?\)/;
-
-// Keeps 0.5 - 0.1 from printing as 0.39999999999999997.
-const alpha = (a) => String(Math.max(0, Math.round(a * 1000) / 1000));
-
-/** `--custom-text-shadow` for a glow colour and radius. */
-export function glowShadow(color, radius) {
-  const r = Number(radius);
-  const m = GLOW.exec(String(color ?? ''));
-  if (!m) return `0 0 ${r}px ${color}`;
-  const [, R, G, B, A] = m;
-  const a = A === undefined ? 1 : Number(A);
-  const rgba = (x) => `rgba(${R}, ${G}, ${B}, ${alpha(x)})`;
-  return [`0 0 ${r}px ${rgba(a)}`, `0 0 ${2 * r}px ${rgba(a - 0.1)}`, `0 0 ${4 * r}px ${rgba(a - 0.2)}`].join(', ');
-}
+export { glowShadow } from '../shared/glow.js';
 
 export { COLOUR_PROPERTIES };
 

@@ -4,7 +4,8 @@ import { undo, redo } from '@codemirror/commands';
 import { baseName } from './paths.js';
 import { openNewFile, openOrSwitchTab, openFolderHere, saveActiveFile, saveActiveFileAs } from './tabs.js';
 import { showSelectionCount } from './status.js';
-import { importGeminiLog, runAiEdit } from './ai-actions.js';
+import { runAiEdit } from './ai-actions.js';
+import { importGeminiLog } from './gemini-import.js';
 import { openTerminalHere } from './launchers.js';
 
 import { Menu } from '../shared/menu.js';

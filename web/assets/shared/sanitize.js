@@ -1,5 +1,6 @@
-// The sanitiser every text passes before it enters a page. Styles stay;
-// what could run script, load active content or redirect the page goes.
+// The sanitiser every document text, AI reply and chat log passes before it
+// enters a page. Styles stay; what could run script, load active content or
+// redirect the page goes.
 import createDOMPurify from 'dompurify';
 
 const FORBID_TAGS = [
