@@ -86,25 +86,29 @@ try {
   }
   const zoom = await take();
 
-  // A whole-board snapshot as text, what each record cost before entries shared their records.
-  const textMs = await s.run(() => {
-    const out = [];
+  // The snapshot a record keeps now, and the same as JSON text, as each record
+  // kept before: taken in turn, so both meet the same machine.
+  const [snapMs, textMs] = await s.run(() => {
+    const snap = [];
+    const text = [];
     for (let i = 0; i < 21; i++) {
-      const t0 = performance.now();
+      let t0 = performance.now();
+      window.__ideaBoard.snapshot();
+      snap.push(performance.now() - t0);
+      t0 = performance.now();
       JSON.stringify(window.__ideaBoard.snapshot());
-      out.push(performance.now() - t0);
+      text.push(performance.now() - t0);
     }
-    return out;
+    return [snap, text];
   });
   // Real recorded changes at this size, through the board's own key (Ctrl+G,
-  // a new group each), timed by the record itself; the first follows the
-  // restore, when no record can be shared yet.
+  // a new group each), timed by the record itself.
   const recordMs = [];
   for (let i = 0; i < 11; i++) {
     const before = await s.run(() => window.__ideaBoard.board.history.position);
     await s.driver.actions().keyDown(Key.CONTROL).sendKeys('g').keyUp(Key.CONTROL).perform();
     await s.waitForPage((p) => window.__ideaBoard.board.history.position === p + 1, { timeout: 10000 }, before);
-    recordMs.push(await s.run(() => performance.getEntriesByName('recordHistory').at(-1).duration));
+    recordMs.push(await s.run(() => performance.getEntriesByName('recordHistory').at(-1)?.duration ?? NaN));
   }
 
   const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
@@ -112,8 +116,8 @@ try {
   console.log(`idle: frame interval ${fmt(idle.f)}`);
   console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
   console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
-  console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (first ${recordMs[0].toFixed(1)} ms)`);
-  console.log(`whole snapshot as JSON text: ${fmt(textMs)}`);
+  console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (each: ${recordMs.map((x) => x.toFixed(0)).join(' ')})`);
+  console.log(`whole snapshot: ${fmt(snapMs)}; as JSON text (a record before): ${fmt(textMs)}`);
 } finally {
   await s.quit();
 }
