@@ -4,13 +4,14 @@ import assert from 'node:assert/strict';
 import { createPacer } from '../../web/assets/terminal/output-pacer.js';
 
 // A hand-driven clock and an emulator that records its writes.
-function rig(interval = 40) {
+function rig(interval = 40, piece = 1000) {
   let t = 0;
   const timers = [];
   const writes = [];
   const acks = [];
   const push = createPacer({
     interval,
+    piece,
     now: () => t,
     setTimer: (fn, ms) => timers.push({ at: t + ms, fn }),
     write: (text, done) => writes.push({ text, at: t, done }),
@@ -45,7 +46,7 @@ test('output after a quiet spell is written at once; output that keeps coming is
   assert.deepEqual(r.writes.at(-1), { ...r.writes.at(-1), text: 'd', at: 140 });
 });
 
-test('every text is acknowledged once, when the write holding it has been taken in', () => {
+test('every text is written once, in order, and acknowledged once the write holding it has been taken in', () => {
   const r = rig();
   for (let i = 0; i < 100; i++) {
     r.send(`${i},`);
@@ -57,4 +58,14 @@ test('every text is acknowledged once, when the write holding it has been taken 
   assert.deepEqual(r.acks, []);
   for (const w of r.writes) w.done();
   assert.deepEqual(r.acks, Array.from({ length: 100 }, (_, i) => `${i},`));
+});
+
+test('a large gathering is written in pieces of bounded size, a longer text alone', () => {
+  const r = rig(40, 10);
+  r.send('x');
+  for (const t of ['aaaa', 'bbbb', 'cccc', 'dddddddddddddddd', 'e']) r.send(t);
+  r.advance(40);
+  assert.deepEqual(r.writes.map((w) => w.text), ['x', 'aaaabbbb', 'cccc', 'dddddddddddddddd', 'e']);
+  for (const w of r.writes) w.done();
+  assert.deepEqual(r.acks, ['x', 'aaaa', 'bbbb', 'cccc', 'dddddddddddddddd', 'e']);
 });

@@ -6,27 +6,34 @@
 // emulator has taken it in. No DOM.
 
 export const PACE_MS = 40;
+export const PIECE_CHARS = 256 * 1024;
 
 /**
  * `write(text, done)` writes into the emulator; `now()` and `setTimer(fn, ms)`
  * are the clock. Returns `push(text, done)`.
  */
-export function createPacer({ write, now, setTimer, interval = PACE_MS }) {
+export function createPacer({ write, now, setTimer, interval = PACE_MS, piece = PIECE_CHARS }) {
   let queue = [];
   let dones = [];
   let last = -Infinity;
   let timer = false;
+  // Joined into writes of at most `piece` characters: one write is parsed in
+  // one go, and a larger one would keep the page from its keys meanwhile.
   const flush = () => {
     timer = false;
-    if (!queue.length) return;
-    const text = queue.length === 1 ? queue[0] : queue.join('');
-    const callbacks = dones;
-    queue = [];
-    dones = [];
     last = now();
-    write(text, () => {
-      for (const done of callbacks) done();
-    });
+    while (queue.length) {
+      let n = 0;
+      let size = 0;
+      while (n < queue.length && (n === 0 || size + queue[n].length <= piece)) size += queue[n++].length;
+      const text = n === 1 ? queue[0] : queue.slice(0, n).join('');
+      const callbacks = dones.slice(0, n);
+      queue = queue.slice(n);
+      dones = dones.slice(n);
+      write(text, () => {
+        for (const done of callbacks) done();
+      });
+    }
   };
   return function push(text, done = () => {}) {
     queue.push(text);
