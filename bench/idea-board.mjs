@@ -1,7 +1,8 @@
 // Idea board timings on the real program with a board of 2,000 nodes and
 // 3,000 links: the layer's draw time for each frame of a pan (right-button
 // drag) and of wheel zooming, made with WebDriver input on the real canvas,
-// and the cost of one history record (snapshot + JSON text) at that size.
+// the cost of a gesture's history record at that size, and of a whole
+// snapshot as JSON text.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-board.mjs
 import { Key, Origin } from 'selenium-webdriver';
 import { launch } from '../tests/e2e/harness.mjs';
@@ -85,26 +86,38 @@ try {
   }
   const zoom = await take();
 
-  const recordMs = await s.run(() => {
-    const out = [];
+  // The snapshot a record keeps now, and the same as JSON text, as each record
+  // kept before: taken in turn, so both meet the same machine.
+  const [snapMs, textMs] = await s.run(() => {
+    const snap = [];
+    const text = [];
     for (let i = 0; i < 21; i++) {
-      const t0 = performance.now();
+      let t0 = performance.now();
+      window.__ideaBoard.snapshot();
+      snap.push(performance.now() - t0);
+      t0 = performance.now();
       JSON.stringify(window.__ideaBoard.snapshot());
-      out.push(performance.now() - t0);
+      text.push(performance.now() - t0);
     }
-    return out;
+    return [snap, text];
   });
-  // One real recorded change at this size, through the board's own key.
-  const before = await s.run(() => window.__ideaBoard.board.history.position);
-  await s.driver.actions().keyDown(Key.CONTROL).sendKeys('g').keyUp(Key.CONTROL).perform();
-  await s.waitForPage((p) => window.__ideaBoard.board.history.position === p + 1, { timeout: 10000 }, before);
+  // Real recorded changes at this size, through the board's own key (Ctrl+G,
+  // a new group each), timed by the record itself.
+  const recordMs = [];
+  for (let i = 0; i < 11; i++) {
+    const before = await s.run(() => window.__ideaBoard.board.history.position);
+    await s.driver.actions().keyDown(Key.CONTROL).sendKeys('g').keyUp(Key.CONTROL).perform();
+    await s.waitForPage((p) => window.__ideaBoard.board.history.position === p + 1, { timeout: 10000 }, before);
+    recordMs.push(await s.run(() => performance.getEntriesByName('recordHistory').at(-1)?.duration ?? NaN));
+  }
 
   const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
   console.log(`board: ${counts[0]} nodes, ${counts[1]} links; restore from a history entry ${restoreMs.toFixed(0)} ms`);
   console.log(`idle: frame interval ${fmt(idle.f)}`);
   console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
   console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
-  console.log(`recordHistory (snapshot + JSON): ${fmt(recordMs)}`);
+  console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (each: ${recordMs.map((x) => x.toFixed(0)).join(' ')})`);
+  console.log(`whole snapshot: ${fmt(snapMs)}; as JSON text (a record before): ${fmt(textMs)}`);
 } finally {
   await s.quit();
 }

@@ -10,12 +10,14 @@ TerminalEvents app_events(fw::App& app) {
   return {
       .data =
           [&app](std::uint64_t session, std::string text) {
-            fw::post_to_main([&app, session, text = std::move(text)] {
+            // The JSON text is made here, on the session's reader thread,
+            // so the main loop only hands it on.
+            auto payload = fw::json{{"session", session}, {"data", std::move(text)}}.dump(
+                -1, ' ', false, fw::json::error_handler_t::replace);
+            fw::post_to_main([&app, payload = std::move(payload)] {
               // Only the terminal's page listens; a flood parsed by every
               // other page too would slow the main editor down with it.
-              if (auto w = app.window("terminal"))
-                w->deliver_event("terminal-data", fw::json{{"session", session}, {"data", text}}.dump(
-                                                      -1, ' ', false, fw::json::error_handler_t::replace));
+              if (auto w = app.window("terminal")) w->deliver_event("terminal-data", payload);
             });
           },
       .exit =

@@ -1,4 +1,4 @@
-// The undo list: snapshot texts, oldest first, and the index of the one that
+// The undo list: snapshots (or their texts), oldest first, and the index of the one that
 // matches the board. No DOM, no canvas: the page's history.js drives it.
 export const HISTORY_LIMIT = 50;
 

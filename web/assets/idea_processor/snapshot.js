@@ -5,7 +5,14 @@
 // Read straight from each item's attribute record and child list: in the web
 // view a canvas-kit getter call costs about half a microsecond, and a board of
 // 5,000 items would spend tens of milliseconds in them per recorded change.
-const child = (item, name) => item?.children?.find((c) => c.attrs.name === name);
+// A plain loop rather than `find` with a closure per call: this runs for
+// every item of every record.
+function child(item, name) {
+  const kids = item?.children;
+  if (!kids) return undefined;
+  for (let i = 0; i < kids.length; i++) if (kids[i].attrs.name === name) return kids[i];
+  return undefined;
+}
 const val = (v, fallback) => (v === undefined || v === null ? fallback : v);
 const textOf = (shape) => (shape ? String(val(shape.attrs.text, '')) : '');
 

@@ -8,6 +8,7 @@ import { startFolder, fontChanges } from './options.js';
 import { createEmulator, fitAndResize } from './emulator.js';
 import { createSessionState, dataArrived, exitArrived, sessionFailed, sessionStarted } from './session.js';
 import { installContextMenu } from './context-menu.js';
+import { createPacer } from './output-pacer.js';
 
 const win = currentWindow();
 const ignore = () => {};
@@ -34,8 +35,13 @@ async function initTerminalPage() {
   const session = createSessionState();
   // Read by the end-to-end tests.
   window.__terminalPage = Object.freeze({ term, session });
+  const push = createPacer({
+    write: (text, done) => term.write(text, done),
+    now: () => performance.now(),
+    setTimer: (fn, ms) => setTimeout(fn, ms),
+  });
   const show = (texts) => {
-    for (const data of texts) term.write(data, () => invoke('ack_pty', { session: session.session }).catch(ignore));
+    for (const data of texts) push(data, () => invoke('ack_pty', { session: session.session }).catch(ignore));
   };
   await listen('terminal-data', ({ payload }) => show(dataArrived(session, payload)));
   await listen('terminal-exit', ({ payload }) => {
