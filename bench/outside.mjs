@@ -35,6 +35,10 @@ const rounds = Number(argv[argv.indexOf('--rounds') + 1] || 3);
 const appearance = flag('--appearance');
 const snow = flag('--snow');
 // --shots DIR: the first counted round keeps PNG captures of its windows there.
+// --set KEY=JSON (repeatable, with --appearance): one stored setting changed, e.g. --set editorBlur=0.
+const overrides = Object.fromEntries(
+  argv.flatMap((a, i) => (a === '--set' ? [argv[i + 1].split(/=(.*)/s).slice(0, 2)] : [])).map(([k, v]) => [k, JSON.parse(v)]),
+);
 const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -158,6 +162,10 @@ function homeWithSettings() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-outside-'));
   const app = path.join(home, '.config', 'com.Brannoch.calvenor2');
   fs.mkdirSync(app, { recursive: true });
+  if (process.env.OUTSIDE_GTK_SETTINGS) {
+    fs.mkdirSync(path.join(home, '.config', 'gtk-3.0'), { recursive: true });
+    fs.writeFileSync(path.join(home, '.config', 'gtk-3.0', 'settings.ini'), `[Settings]\n${process.env.OUTSIDE_GTK_SETTINGS.replaceAll(',', '\n')}\n`);
+  }
   if (appearance) {
     // A picture of fine squares: blur over it shows, and so does its loss.
     const picture = path.join(home, 'squares.png');
@@ -165,7 +173,7 @@ function homeWithSettings() {
     const data = Buffer.alloc(w * h * 4);
     for (let i = 0; i < w * h; i++) data.set(((i % w) >> 3) % 2 === (Math.floor(i / w) >> 3) % 2 ? [30, 60, 200, 255] : [250, 240, 200, 255], i * 4);
     writePng(picture, { width: w, height: h, data });
-    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture };
+    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture, ...overrides };
     fs.writeFileSync(path.join(app, '.settings.dat'), JSON.stringify(on));
   }
   return home;
@@ -277,10 +285,25 @@ async function round(probe, file, warmUp = false, shots = false) {
 
     // Idle again, the editor focused: its caret blinks.
     await sleep(2000);
+    // OUTSIDE_PROFILE='perf record -o /tmp/x.data -g -p $PIDS -- sleep 10': a profiler
+    // over the focused idle, given the tree's process ids.
+    const profiler = process.env.OUTSIDE_PROFILE && !warmUp
+      ? spawn('sh', ['-c', process.env.OUTSIDE_PROFILE], { env: { ...process.env, PIDS: tree(child.pid).join(',') }, stdio: 'inherit' })
+      : null;
     const f0 = treeCpuMs(child.pid);
     const j0 = nowMs();
     r.focusedFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
     r.focusedIdle = ((treeCpuMs(child.pid) - f0) * 10000) / (nowMs() - j0);
+    if (profiler) await new Promise((res) => (profiler.exitCode !== null ? res() : profiler.once('exit', res)));
+    if (shots) {
+      // The same window after typing: a partial repaint must leave what a whole one draws
+      // (the caret may be in either phase of its blink).
+      fs.mkdirSync(shotDir, { recursive: true });
+      const pam = path.join(shotDir, 'main-typed.pam');
+      await probe.ask(`shot ${win} ${pam}`);
+      writePng(path.join(shotDir, 'main-typed.png'), readPam(pam));
+      fs.rmSync(pam);
+    }
 
     await probe.ask(`key ${win} F2`);
     await probe.ask(`wait-count ${child.pid} 2`);
