@@ -2,7 +2,6 @@
 
 #include "framework/main_thread.hpp"
 #include "bridge_transport.hpp"
-#include "caret_rest.hpp"
 #include "scope.hpp"
 #include "scripts.hpp"
 #include "wire.hpp"
@@ -151,8 +150,6 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
     // A scrolling box scrolled off the main thread needs a layer of its own,
     // which would composite every page with one (an editor, a list).
-    // (WebKit's "UseDamagingInformationForCompositing" would redraw only what
-    // changed, but the window then holds only that part: left off.)
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
       WebKitFeature* f = webkit_feature_list_get(features, i);
@@ -202,7 +199,6 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), nullptr);
   gtk_widget_add_events(GTK_WIDGET(view_), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
@@ -334,14 +330,8 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent ev, gpointer
   self->app_.impl().window_event(*self, e);
 }
 
-gboolean GtkWindowImpl::on_key(GtkWidget*, GdkEventKey*, gpointer) {
-  caret_activity();
-  return FALSE;
-}
-
 gboolean GtkWindowImpl::on_focus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
-  if (ev->in) caret_activity();
   WindowEvent e{WindowEventKind::Focused};
   e.focused = ev->in != 0;
   self->app_.impl().window_event(*self, e);
@@ -367,7 +357,6 @@ std::optional<GdkWindowEdge> GtkWindowImpl::edge_at(double x, double y) const {
 
 gboolean GtkWindowImpl::on_press(GtkWidget*, GdkEventButton* ev, gpointer data) {
   auto* self = static_cast<GtkWindowImpl*>(data);
-  caret_activity();
   if (ev->button == GDK_BUTTON_PRIMARY && ev->type == GDK_BUTTON_PRESS) {
     self->press_button_ = ev->button;
     self->press_x_ = ev->x_root;

@@ -59,7 +59,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_focus(GtkWidget*, GdkEventFocus*, gpointer self);
-  static gboolean on_key(GtkWidget*, GdkEventKey*, gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_press(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer self);
