@@ -13,6 +13,10 @@
 //   PSS of the tree with the novel open
 //   key press (XTest) -> the window's next damage, median of 40
 //   PSS with the settings and key-list windows open too (F2, F1)
+//   idle CPU again from 12 to 22 s after the last key: past the desktop's caret
+//     blink timeout (GTK's default 10 s), when the caret rests
+// Diagnostics: OUTSIDE_GTK_SETTINGS='gtk-cursor-blink-timeout=3,...' writes the
+// round's GTK settings.ini; OUTSIDE_KEYS=N types N keys instead of 40.
 // --appearance starts with glow, spotlight, the UI background, the editor blur
 // and a background picture of fine squares on; --snow also switches the
 // snow on (Ctrl+Shift+E) before the idle measure.
@@ -274,7 +278,7 @@ async function round(probe, file, warmUp = false, shots = false) {
     await probe.ask(`focus ${win}`);
     await sleep(500);
     const keys = [];
-    for (let i = 0; i < 40; i++) {
+    for (let i = 0; i < (process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40); i++) {
       const k = (await probe.ask(`key ${win} a`)).split(' ')[1];
       if (k !== 'timeout') keys.push(Number(k));
       await sleep(150);
@@ -295,6 +299,11 @@ async function round(probe, file, warmUp = false, shots = false) {
     r.focusedFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
     r.focusedIdle = ((treeCpuMs(child.pid) - f0) * 10000) / (nowMs() - j0);
     if (profiler) await new Promise((res) => (profiler.exitCode !== null ? res() : profiler.once('exit', res)));
+    // And on, past the desktop's blink timeout (10 s after the last key): the caret rests.
+    const g0 = treeCpuMs(child.pid);
+    const k0 = nowMs();
+    r.restFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
+    r.restIdle = ((treeCpuMs(child.pid) - g0) * 10000) / (nowMs() - k0);
     if (shots) {
       // The same window after typing: a partial repaint must leave what a whole one draws
       // (the caret may be in either phase of its blink).
@@ -365,7 +374,7 @@ try {
     console.log(
       `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
         `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
-        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
+        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), then ${r.restIdle.toFixed(0)} ms (${r.restFrames}), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
         `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
     );
   }
@@ -383,6 +392,7 @@ console.log(`  exec -> window shown (5 MB novel loaded): ${m('shown').toFixed(0)
 console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms, the tree's CPU time by then ${m('cpuSettled').toFixed(0)} ms`);
 console.log(`  load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('idleFrames')} redraws of the window)`);
-console.log(`  idle CPU with the editor focused (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
+console.log(`  idle CPU with the editor focused, 2 to 12 s after the last key (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
+console.log(`  the same 12 to 22 s after the last key (past the blink timeout): ${m('restIdle').toFixed(0)} ms per 10 s (${m('restFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
 console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);
