@@ -13,6 +13,10 @@
 //   PSS of the tree with the novel open
 //   key press (XTest) -> the window's next damage, median of 40
 //   PSS with the settings and key-list windows open too (F2, F1)
+//   idle CPU again from 12 to 22 s after the last key: past the desktop's caret
+//     blink timeout (GTK's default 10 s), when the caret rests
+// Diagnostics: OUTSIDE_GTK_SETTINGS='gtk-cursor-blink-timeout=3,...' writes the
+// round's GTK settings.ini; OUTSIDE_KEYS=N types N keys instead of 40.
 // --appearance starts with glow, spotlight, the UI background, the editor blur
 // and a background picture of fine squares on; --snow also switches the
 // snow on (Ctrl+Shift+E) before the idle measure.
@@ -35,6 +39,10 @@ const rounds = Number(argv[argv.indexOf('--rounds') + 1] || 3);
 const appearance = flag('--appearance');
 const snow = flag('--snow');
 // --shots DIR: the first counted round keeps PNG captures of its windows there.
+// --set KEY=JSON (repeatable, with --appearance): one stored setting changed, e.g. --set editorBlur=0.
+const overrides = Object.fromEntries(
+  argv.flatMap((a, i) => (a === '--set' ? [argv[i + 1].split(/=(.*)/s).slice(0, 2)] : [])).map(([k, v]) => [k, JSON.parse(v)]),
+);
 const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -158,6 +166,10 @@ function homeWithSettings() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-outside-'));
   const app = path.join(home, '.config', 'com.Brannoch.calvenor2');
   fs.mkdirSync(app, { recursive: true });
+  if (process.env.OUTSIDE_GTK_SETTINGS) {
+    fs.mkdirSync(path.join(home, '.config', 'gtk-3.0'), { recursive: true });
+    fs.writeFileSync(path.join(home, '.config', 'gtk-3.0', 'settings.ini'), `[Settings]\n${process.env.OUTSIDE_GTK_SETTINGS.replaceAll(',', '\n')}\n`);
+  }
   if (appearance) {
     // A picture of fine squares: blur over it shows, and so does its loss.
     const picture = path.join(home, 'squares.png');
@@ -165,7 +177,7 @@ function homeWithSettings() {
     const data = Buffer.alloc(w * h * 4);
     for (let i = 0; i < w * h; i++) data.set(((i % w) >> 3) % 2 === (Math.floor(i / w) >> 3) % 2 ? [30, 60, 200, 255] : [250, 240, 200, 255], i * 4);
     writePng(picture, { width: w, height: h, data });
-    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture };
+    const on = { enableGlow: true, glowRadius: 8, isSpotlightMode: true, useUiBg: true, editorBlur: 10, userBackgroundImagePath: picture, ...overrides };
     fs.writeFileSync(path.join(app, '.settings.dat'), JSON.stringify(on));
   }
   return home;
@@ -266,7 +278,7 @@ async function round(probe, file, warmUp = false, shots = false) {
     await probe.ask(`focus ${win}`);
     await sleep(500);
     const keys = [];
-    for (let i = 0; i < 40; i++) {
+    for (let i = 0; i < (process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40); i++) {
       const k = (await probe.ask(`key ${win} a`)).split(' ')[1];
       if (k !== 'timeout') keys.push(Number(k));
       await sleep(150);
@@ -277,10 +289,30 @@ async function round(probe, file, warmUp = false, shots = false) {
 
     // Idle again, the editor focused: its caret blinks.
     await sleep(2000);
+    // OUTSIDE_PROFILE='perf record -o /tmp/x.data -g -p $PIDS -- sleep 10': a profiler
+    // over the focused idle, given the tree's process ids.
+    const profiler = process.env.OUTSIDE_PROFILE && !warmUp
+      ? spawn('sh', ['-c', process.env.OUTSIDE_PROFILE], { env: { ...process.env, PIDS: tree(child.pid).join(',') }, stdio: 'inherit' })
+      : null;
     const f0 = treeCpuMs(child.pid);
     const j0 = nowMs();
     r.focusedFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
     r.focusedIdle = ((treeCpuMs(child.pid) - f0) * 10000) / (nowMs() - j0);
+    if (profiler) await new Promise((res) => (profiler.exitCode !== null ? res() : profiler.once('exit', res)));
+    // And on, past the desktop's blink timeout (10 s after the last key): the caret rests.
+    const g0 = treeCpuMs(child.pid);
+    const k0 = nowMs();
+    r.restFrames = Number((await probe.ask(`quiet ${win} 10000`)).split(' ')[1]);
+    r.restIdle = ((treeCpuMs(child.pid) - g0) * 10000) / (nowMs() - k0);
+    if (shots) {
+      // The same window after typing: a partial repaint must leave what a whole one draws
+      // (the caret may be in either phase of its blink).
+      fs.mkdirSync(shotDir, { recursive: true });
+      const pam = path.join(shotDir, 'main-typed.pam');
+      await probe.ask(`shot ${win} ${pam}`);
+      writePng(path.join(shotDir, 'main-typed.png'), readPam(pam));
+      fs.rmSync(pam);
+    }
 
     await probe.ask(`key ${win} F2`);
     await probe.ask(`wait-count ${child.pid} 2`);
@@ -342,7 +374,7 @@ try {
     console.log(
       `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
         `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
-        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
+        `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), then ${r.restIdle.toFixed(0)} ms (${r.restFrames}), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
         `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
     );
   }
@@ -360,6 +392,7 @@ console.log(`  exec -> window shown (5 MB novel loaded): ${m('shown').toFixed(0)
 console.log(`  exec -> settled (tree under 1/4 core for 1 s): ${m('settled').toFixed(0)} ms, the tree's CPU time by then ${m('cpuSettled').toFixed(0)} ms`);
 console.log(`  load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('idleFrames')} redraws of the window)`);
-console.log(`  idle CPU with the editor focused (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
+console.log(`  idle CPU with the editor focused, 2 to 12 s after the last key (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
+console.log(`  the same 12 to 22 s after the last key (past the blink timeout): ${m('restIdle').toFixed(0)} ms per 10 s (${m('restFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
 console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);

@@ -12,11 +12,25 @@ const mainLook = (s) =>
   styles(s, {
     ':root': ['--editor-max-width', '--editor-padding-x', '--editor-line-height', '--editor-blur', '--editor-margin-left', '--editor-margin-right', '--custom-text-shadow', '--app-bg-image', '--user-font-family'],
     '#editor-container': ['padding-left'],
-    '#editor-container .cm-scroller': ['margin-left', 'margin-right', 'background-color', 'backdrop-filter'],
+    '#editor-container .cm-scroller': ['margin-left', 'margin-right', 'background-color'],
+    '#editor-container .editor-backdrop': ['filter', 'display', 'background-image', 'background-attachment'],
     '#editor-container .cm-content': ['line-height', 'line-break', 'word-break'],
     '#app-container': ['background-color', 'background-image'],
     '#sidebar-pane': ['background-color'],
-  }).then(async (st) => ({ ...st, body: await s.run(() => [...document.body.classList]) }));
+  }).then(async (st) => ({
+    ...st,
+    body: await s.run(() => [...document.body.classList]),
+    glass: await s.run(() => {
+      const box = (r) => [r.left, r.top, r.width, r.height].map(Math.round);
+      const el = document.querySelector('.editor-backdrop');
+      const reach = parseFloat(el.style.getPropertyValue('--editor-blur-reach')) || 0;
+      const r = el.getBoundingClientRect();
+      return {
+        column: box(window.__editorApp.editorView.scrollDOM.getBoundingClientRect()),
+        cut: box({ left: r.left + reach, top: r.top + reach, width: r.width - 2 * reach, height: r.height - 2 * reach }),
+      };
+    }),
+  }));
 
 test('every appearance setting applied in the settings window changes the main window at once and after a restart', async () => {
   const home = tempHome();
@@ -65,7 +79,12 @@ test('every appearance setting applied in the settings window changes the main w
       assert.equal(st['#editor-container .cm-content']['word-break'], 'normal');
       assert.equal(st['#editor-container .cm-scroller']['margin-left'], '30px');
       assert.equal(st['#editor-container .cm-scroller']['background-color'], 'rgba(10, 20, 30, 0.5)');
-      assert.equal(st['#editor-container .cm-scroller']['backdrop-filter'], 'blur(6px)');
+      // The frosted glass: the window's picture again, blurred, exactly behind the column.
+      assert.equal(st['#editor-container .editor-backdrop'].filter, 'blur(6px)');
+      assert.equal(st['#editor-container .editor-backdrop'].display, 'block');
+      assert.equal(st['#editor-container .editor-backdrop']['background-image'], st['#app-container']['background-image']);
+      assert.equal(st['#editor-container .editor-backdrop']['background-attachment'], 'fixed');
+      assert.deepEqual(st.glass.column, st.glass.cut, 'the blurred copy is cut to the column box');
       assert.equal(st['#app-container']['background-color'], 'rgb(200, 210, 220)');
       assert.equal(st['#sidebar-pane']['background-color'], 'rgba(10, 20, 30, 0.5)', 'panels take the editor colour with useUiBg');
       assert.match(st[':root']['--custom-text-shadow'], /^0 0 3px rgba\(0, 50, 255, 0\.5\), 0 0 6px/);

@@ -17,6 +17,7 @@ import { createNewTab, openOrSwitchTab, readOnce } from './tabs.js';
 import { startClock, updateStatusBar } from './status.js';
 import { registerWindowListeners, setupEventListeners } from './events.js';
 import { initMainAiSelector, updateAiThinkingStyle } from './ai-actions.js';
+import { mountEditorBackdrop } from './editor-backdrop.js';
 
 export function createApp(doc = document) {
   return {
@@ -78,6 +79,7 @@ export async function start(app) {
     return;
   }
   app.editorView = new EditorView({ state: newEditorState(app, ''), parent: dom.editor });
+  mountEditorBackdrop(app);
   initMainAiSelector(app);
   app.storeReady = loadStore('.settings.dat').then((store) => (app.store = store));
   setupEventListeners(app);

@@ -17,6 +17,7 @@ import {
   hasUserFont,
 } from './appearance-rules.js';
 import { applyAmbienceSettings } from './ambience.js';
+import { placeEditorBackdrop } from './editor-backdrop.js';
 import { rebuildExtensions } from './editor.js';
 import { saveSettings } from './settings-keys.js';
 
@@ -162,6 +163,7 @@ async function startAppearance(settings, app) {
   body().classList.toggle('zen-mode', !!app.state.isZenMode);
   updateGlowEffect(app);
   applyAmbienceSettings(settings, app, { starting: true });
+  placeEditorBackdrop(app);
   await updateBackground(app);
 }
 
@@ -226,5 +228,7 @@ async function changeAppearance(p, app) {
     updateUiBg(app);
   }
   if (saves) save(app);
+  // The column may have moved (alignment) without changing its size.
+  placeEditorBackdrop(app);
   await Promise.all([background ? updateBackground(app) : null, applyAmbienceSettings(p, app)]);
 }
