@@ -11,6 +11,7 @@ namespace fw {
 // automation a waiting scripted answer decides instead of the dialog:
 // {"printTo": "/abs/file.pdf"} prints to that file, any other answer
 // cancels. Holds `op` until the printing has finished or failed.
-void run_print(const App& app, WebKitPrintOperation* op, GtkWindow* parent);
+// `landscape` turns the page (a board printout is wider than tall).
+void run_print(const App& app, WebKitPrintOperation* op, GtkWindow* parent, bool landscape = false);
 
 }  // namespace fw

@@ -552,10 +552,10 @@ void GtkWindowImpl::toggle_inspector() {
   else
     webkit_web_inspector_show(inspector);
 }
-void GtkWindowImpl::print() {
+void GtkWindowImpl::print(PageOrientation orientation) {
   if (!view_) return;
   auto op = adopt(webkit_print_operation_new(view_));
-  run_print(app_, op.get(), GTK_WINDOW(window_));
+  run_print(app_, op.get(), GTK_WINDOW(window_), orientation == PageOrientation::landscape);
 }
 // A page's own window.print() takes the same way (the engine ignores it
 // while automation drives the view: tests print through the facility).

@@ -40,7 +40,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   void start_dragging() override;
   void start_resize(std::string_view edge) override;
   void toggle_inspector() override;
-  void print() override;
+  void print(PageOrientation orientation) override;
   void eval(const std::string& script) override;
   void deliver_event(const std::string& name, const std::string& payload_json) override;
   void* native_handle() const noexcept override { return window_; }

@@ -90,7 +90,8 @@ class Window {
   virtual void start_dragging() = 0;
   virtual void start_resize(std::string_view edge) = 0;
   virtual void toggle_inspector() = 0;
-  virtual void print() = 0;
+  enum class PageOrientation { portrait, landscape };
+  virtual void print(PageOrientation orientation) = 0;
 
   // Runs script in the page's main world; the result is dropped.
   virtual void eval(const std::string& script) = 0;

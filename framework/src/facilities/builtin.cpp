@@ -61,6 +61,14 @@ Reply labels(const Call& c) {
 
 Reply nothing() { return nullptr; }
 
+// {orientation: "landscape"} turns the page; anything else prints portrait.
+Reply print_page(const Call& c) {
+  const json& args = c.args();
+  bool landscape = args.is_object() && args.value("orientation", json()) == "landscape";
+  c.window->print(landscape ? Window::PageOrientation::landscape : Window::PageOrientation::portrait);
+  return nullptr;
+}
+
 Reply open_foreign_window(const Call& c, std::string label, std::string url) {
   WindowConfig cfg;
   cfg.label = std::move(label);
@@ -158,7 +166,7 @@ void register_builtin_ops(App& app) {
       window_op("inner_size", size),
       {"window|get_all_windows", on_main, labels},
       {"webview|get_all_webviews", on_main, labels},
-      {"webview|print", on_main, [](const Call& c) { return c.window->print(), Reply(nullptr); }},
+      {"webview|print", on_main, print_page},
       {"webview|internal_toggle_devtools", on_main, [](const Call& c) { return c.window->toggle_inspector(), Reply(nullptr); }},
       {"event|emit", on_main, handler(emit, arg::text("event"))},
       {"event|listen", on_main, nothing},

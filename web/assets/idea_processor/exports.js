@@ -154,7 +154,7 @@ export async function printBoard() {
     document.body.append(layer);
     img.src = url;
     await img.decode();
-    await invoke('plugin:webview|print');
+    await invoke('plugin:webview|print', { orientation: 'landscape' });
   } catch (err) {
     console.error('Print failed:', err);
   } finally {
