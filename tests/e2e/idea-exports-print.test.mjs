@@ -23,7 +23,7 @@ test('Print / Export as PDF: no file name asked, the board printed to PDF, the p
     const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
     assert.match(info, /Pages:\s+1\n/);
     // A4 turned: wider than tall.
-    assert.match(info, /Page size:\s+841\.8\d* x 595\.2\d* pts/);
+    assert.match(info, /Page size:\s+842 x 595 pts/);
     // The page holds the image, not the board page's own text.
     const text = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' });
     assert.doesNotMatch(text, /Untitled|Export as/);
