@@ -100,8 +100,13 @@ test('the outline lists the loaded board, jumps to nodes and headings; the pane 
     assert.deepEqual((await tree(s))[1].nodes[1], ['主人公', '出発', '新章', '峠', '出発']);
 
     // A right press on the canvas closes the pane and opens nothing under the pointer.
+    // On the node where it shows: with the pane open the canvas keeps only the
+    // window's right part, and the node may reach past the window's edge.
     const hero = await nodeBox(s, '主人公');
-    await rightClick(s, hero.cx, hero.cy);
+    const canvas = await s.run(() => document.getElementById('ip-container').getBoundingClientRect().toJSON());
+    // Past the pane's click guard, which swallows presses for 200 ms after it opens or moves.
+    await sleep(300);
+    await rightClick(s, Math.max(canvas.left + 4, Math.min(hero.x + 4, canvas.right - 4)), hero.cy);
     await waitFor(async () => !(await paneText(s)).open, { message: 'closed by the right button' });
     await sleep(500);
     assert.equal((await paneText(s)).open, false);
