@@ -14,8 +14,8 @@ export function tavernFolder() {
   return dir;
 }
 
-/** PATH with the npm binaries (opencode) first. */
-export const pathWithOpencode = () => `${path.join(repoRoot, 'node_modules', '.bin')}:${process.env.PATH}`;
+/** PATH with the OpenCode server that scripts/setup installs first. */
+export const pathWithOpencode = () => `${path.join(repoRoot, 'tools', 'opencode', 'node_modules', '.bin')}:${process.env.PATH}`;
 
 function readProc(pid) {
   try {
