@@ -94,35 +94,47 @@ function insertAt(app, { tab, pos }, text, { scroll = true } = {}) {
   }
 }
 
+/**
+ * Runs one AI action: the claim is held while `prepare` reads what the action
+ * needs; prepare returns the busy task ({label, run}) or nothing when there is
+ * nothing to send, and then the claim is let go at once.
+ */
+async function runClaimed(app, prepare) {
+  if (!claim(app)) return;
+  let task;
+  try {
+    task = await prepare();
+  } finally {
+    if (!task) release(app);
+  }
+  await busy(app, task.label, task.run);
+}
+
 export async function runAiCompletion(app) {
   if (app.state.isCodeMode) return runCodeCompletion(app);
-  if (!claim(app)) return;
-  let started = false;
-  try {
+  return runClaimed(app, async () => {
     const provider = app.state.mainAiApi;
     const view = app.editorView;
     const caret = view.state.selection.main.head;
     const limit = contextLimit(await get(app, 'aiContextLimit'), provider, 2000);
     const context = completionContext(view.state.doc.toString(), caret, limit);
-    if (isBlank(context)) return;
+    if (isBlank(context)) return null;
     const target = targetAt(app, caret);
     console.log('AI Completion requested...');
-    started = true;
-    await busy(app, 'Completion', async (signal) => {
-      const reply = await send(app, provider, context, PROMPTS.completion, undefined, signal);
-      if (!reply) return;
-      const cap = numberOr(await get(app, 'aiMaxTokens'), 2000);
-      insertAt(app, target, capReply(reply, cap));
-    });
-  } finally {
-    if (!started) release(app);
-  }
+    return {
+      label: 'Completion',
+      run: async (signal) => {
+        const reply = await send(app, provider, context, PROMPTS.completion, undefined, signal);
+        if (!reply) return;
+        const cap = numberOr(await get(app, 'aiMaxTokens'), 2000);
+        insertAt(app, target, capReply(reply, cap));
+      },
+    };
+  });
 }
 
 export async function runAiMissingLink(app) {
-  if (!claim(app)) return;
-  let started = false;
-  try {
+  return runClaimed(app, async () => {
     const provider = app.state.mainAiApi;
     const view = app.editorView;
     const caret = view.state.selection.main.head;
@@ -130,72 +142,69 @@ export async function runAiMissingLink(app) {
     const { before, after } = missingLinkSides(view.state.doc.toString(), caret, limit);
     if (isBlank(before) && isBlank(after)) {
       console.log('Context is empty. Aborting.');
-      return;
+      return null;
     }
     const target = targetAt(app, caret);
     const maxTokens = provider === 'gemini' || provider === 'groq' ? undefined : numberOr(await get(app, 'aiMaxTokens'), 1000);
     console.log('AI Missing Link Completion requested...');
-    started = true;
-    await busy(app, 'Missing Link', async (signal) => {
-      const reply = await send(app, provider, missingLinkRequest(before, after), PROMPTS.missingLink, maxTokens, signal);
-      if (reply) insertAt(app, target, reply);
-    });
-  } finally {
-    if (!started) release(app);
-  }
+    return {
+      label: 'Missing Link',
+      run: async (signal) => {
+        const reply = await send(app, provider, missingLinkRequest(before, after), PROMPTS.missingLink, maxTokens, signal);
+        if (reply) insertAt(app, target, reply);
+      },
+    };
+  });
 }
 
 export async function runAiEdit(app, kind) {
   const edit = EDIT_KINDS[kind];
-  if (!edit || !claim(app)) return;
-  let started = false;
-  try {
+  if (!edit) return;
+  return runClaimed(app, async () => {
     const sel = app.editorView.state.selection.main;
     if (sel.empty) {
       window.alert('テキストを選択してから実行してください。');
-      return;
+      return null;
     }
     const text = app.editorView.state.sliceDoc(sel.from, sel.to);
     const target = targetAt(app, sel.to);
     let n;
     if (kind === 'summary') {
       n = await showDynamicInput(app, 'Summary Length (Chars)', numberOr(await get(app, 'aiSummaryLength'), 200));
-      if (n === null) return;
+      if (n === null) return null;
       // Kept even if the request then fails or is aborted.
       await app.store.set('aiSummaryLength', n);
       await app.store.save();
     }
     const label = edit.label(n);
     const provider = app.state.mainAiApi;
-    started = true;
-    await busy(app, label, async (signal) => {
-      const reply = await send(app, provider, text, edit.prompt(n), provider === 'groq' ? undefined : 8192, signal);
-      if (reply) insertAt(app, target, resultBlock(label, reply));
-    });
-  } finally {
-    if (!started) release(app);
-  }
+    return {
+      label,
+      run: async (signal) => {
+        const reply = await send(app, provider, text, edit.prompt(n), provider === 'groq' ? undefined : 8192, signal);
+        if (reply) insertAt(app, target, resultBlock(label, reply));
+      },
+    };
+  });
 }
 
 export async function runCodeCompletion(app) {
-  if (!claim(app)) return;
-  let started = false;
-  try {
+  return runClaimed(app, async () => {
     const view = app.editorView;
     const caret = view.state.selection.main.head;
     const { before, after } = codeSides(view.state.doc.toString(), caret);
-    if (isBlank(before)) return;
+    if (isBlank(before)) return null;
     const target = targetAt(app, caret);
-    started = true;
-    await busy(app, 'Code Completion', async (signal) => {
-      const reply = await requestCodeFim(app, await localUrl(app), before, after, signal);
-      if (isBlank(reply)) return;
-      const code = cleanCodeReply(reply);
-      if (code) insertAt(app, target, code, { scroll: false });
-    });
-  } finally {
-    if (!started) release(app);
-  }
+    return {
+      label: 'Code Completion',
+      run: async (signal) => {
+        const reply = await requestCodeFim(app, await localUrl(app), before, after, signal);
+        if (isBlank(reply)) return;
+        const code = cleanCodeReply(reply);
+        if (code) insertAt(app, target, code, { scroll: false });
+      },
+    };
+  });
 }
 
 export function abortAiProcessing(app) {
