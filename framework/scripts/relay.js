@@ -27,11 +27,33 @@
     if (!res.ok) throw await res.text();
     return res.arrayBuffer();
   };
-  const relayFrame = (id, path, body) =>
-    fetchFrame(path, body).then(
-      (frame) => answer({ id, frame }),
-      (err) => answer({ id, error: failed(err) }),
+  // One buffer for request frames, kept warm: a fresh one of megabytes cost
+  // more in page faults than writing the frame. Lent to one call at a time,
+  // until its answer has come (the body has been read by then).
+  const KEEP_AT_MOST = 64 * 1024 * 1024;
+  let spare = null;
+  let lent = false;
+  const borrow = (n) => {
+    if (lent || n > KEEP_AT_MOST) return new Uint8Array(n);
+    if (!spare || spare.length < n) spare = new Uint8Array(n);
+    lent = true;
+    return spare;
+  };
+  const relayFrame = (id, path, body, borrowed) => {
+    const done = () => {
+      if (borrowed) lent = false;
+    };
+    return fetchFrame(path, body).then(
+      (frame) => {
+        done();
+        answer({ id, frame });
+      },
+      (err) => {
+        done();
+        answer({ id, error: failed(err) });
+      },
     );
+  };
 
   document.addEventListener('__fw_req', (e) => {
     const d = e.detail;
@@ -44,13 +66,18 @@
         (err) => answerText(id, '0' + failed(err)),
       );
     } else if (d && typeof d === 'object' && typeof d.cmd === 'string') {
+      const free = !lent;
       let frame;
       try {
-        frame = fwWire.encodeRequest(d.cmd, d.args);
+        frame = fwWire.encodeRequest(d.cmd, d.args, borrow);
       } catch (err) {
+        if (free) lent = false;
         return answer({ id: d.id, error: failed(err) });
       }
-      relayFrame(d.id, '/__fw/call', frame);
+      // The spare is given back at once when the frame outgrew it.
+      const borrowed = free && lent && frame.buffer === spare.buffer;
+      if (free && !borrowed) lent = false;
+      relayFrame(d.id, '/__fw/call', frame, borrowed);
     }
   });
 

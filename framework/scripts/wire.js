@@ -45,14 +45,16 @@ const fwWire = (() => {
   const encoder = new TextEncoder();
 
   /** A request frame as a Uint8Array. The texts' UTF-8 is written straight
-   * into it (unpaired surrogates become U+FFFD, as TextEncoder writes them). */
-  const encodeRequest = (cmd, args) => {
+   * into it (unpaired surrogates become U+FFFD, as TextEncoder writes them).
+   * `alloc(n)` gives the buffer to write into (at least n bytes, any content):
+   * the relay lends a warm one. */
+  const encodeRequest = (cmd, args, alloc = (n) => new Uint8Array(n)) => {
     const parts = [];
     const skeleton = strip(args === undefined ? {} : args, [], parts);
     const skeletonText = JSON.stringify(skeleton === undefined ? {} : skeleton);
     let room = 3 * (skeletonText.length + String(cmd).length) + 256;
     for (const p of parts) room += (typeof p.value === 'string' ? 3 * p.value.length : p.value.byteLength) + 64 + 16 * p.path.length;
-    let buf = new Uint8Array(room);
+    let buf = alloc(room);
     let offset = 0;
     const list = [];
     for (const p of parts) {

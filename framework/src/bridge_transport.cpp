@@ -164,7 +164,7 @@ bool serve_bridge_request(App& app, WebKitURISchemeRequest* request) {
   goffset length = h ? soup_message_headers_get_content_length(h) : 0;
   auto body = read_all(in.get(), length);
   auto answer = std::make_shared<FrameReply>(request);
-  auto decoded = body ? wire::decode_request_frame(*body) : std::nullopt;
+  auto decoded = body ? wire::decode_request_frame(std::move(*body)) : std::nullopt;
   if (!decoded) {
     answer->error(not_json("?"));
     return true;

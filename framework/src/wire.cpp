@@ -167,8 +167,10 @@ std::string encode_frame(json header, const char* key, const json& value) {
 
 bool is_count(const json& v) { return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0); }
 
-// The header of a frame, its parts put in place under `key`.
-std::optional<json> decode_frame(std::string_view frame, const char* key) {
+// The header of a frame, its parts put in place under `key`. Given the
+// frame's own string, a text at its start takes that string instead of a
+// copy: a fresh buffer of megabytes costs more in page faults than the copy.
+std::optional<json> decode_frame(std::string_view frame, const char* key, std::string* owned = nullptr) {
   if (frame.size() < 4) return std::nullopt;
   std::uint32_t n = 0;
   for (int i = 0; i < 4; ++i) n |= std::uint32_t(std::uint8_t(frame[frame.size() - 4 + i])) << (8 * i);
@@ -177,6 +179,8 @@ std::optional<json> decode_frame(std::string_view frame, const char* key) {
   auto header = parse_json(frame.substr(start, n));
   if (!header || !header->is_object()) return std::nullopt;
   std::size_t offset = 0;
+  json* first_text = nullptr;
+  std::size_t first_size = 0;
   auto parts = header->find("parts");
   if (parts != header->end()) {
     if (!parts->is_array()) return std::nullopt;
@@ -201,7 +205,12 @@ std::optional<json> decode_frame(std::string_view frame, const char* key) {
       }
       if (kind == "t") {
         if (!simdjson::validate_utf8(bytes.data(), bytes.size())) return std::nullopt;
-        *at = std::string(bytes);
+        if (owned && offset == size && size > 0) {
+          first_text = at;  // filled last: the later parts are still read from the frame
+          first_size = size;
+        } else {
+          *at = std::string(bytes);
+        }
       } else if (kind == "b") {
         *at = json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
       } else {
@@ -210,7 +219,22 @@ std::optional<json> decode_frame(std::string_view frame, const char* key) {
     }
   }
   if (offset != start) return std::nullopt;
+  if (first_text) {
+    std::string text = std::move(*owned);
+    text.resize(first_size);
+    *first_text = std::move(text);
+  }
   return header;
+}
+
+std::optional<Request> decode_request(std::string_view frame, std::string* owned) {
+  auto header = decode_frame(frame, "args", owned);
+  if (!header) return std::nullopt;
+  auto cmd = header->find("cmd");
+  if (cmd == header->end() || !cmd->is_string()) return std::nullopt;
+  Request r{cmd->get<std::string>(), json::object()};
+  if (auto args = header->find("args"); args != header->end()) r.args = std::move(*args);
+  return r;
 }
 
 }  // namespace
@@ -256,15 +280,9 @@ std::optional<json> parse_args(std::string_view text) {
   return parse_json(text);
 }
 
-std::optional<Request> decode_request_frame(std::string_view frame) {
-  auto header = decode_frame(frame, "args");
-  if (!header) return std::nullopt;
-  auto cmd = header->find("cmd");
-  if (cmd == header->end() || !cmd->is_string()) return std::nullopt;
-  Request r{cmd->get<std::string>(), json::object()};
-  if (auto args = header->find("args"); args != header->end()) r.args = std::move(*args);
-  return r;
-}
+std::optional<Request> decode_request_frame(std::string_view frame) { return decode_request(frame, nullptr); }
+
+std::optional<Request> decode_request_frame(std::string&& frame) { return decode_request(frame, &frame); }
 
 std::string encode_request_frame(std::string_view cmd, const json& args) {
   return encode_frame(json{{"cmd", std::string(cmd)}}, "args", args);
@@ -315,24 +333,30 @@ std::string message_frame(const json& value) {
   nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char>(out), ' ',
                                        json::error_handler_t::replace);
   s.dump(header, false, false, 0);
-  out.reserve(out.size() + 1 + body);
   out += '\n';
-  for (const auto& p : parts) {
-    std::string_view bytes = part_bytes(*p.value);
-    if (!p.value->is_binary()) {
-      out += bytes;
-      continue;
-    }
-    // Each byte as the character of that code (U+0000..U+00FF).
-    for (unsigned char c : bytes) {
-      if (c < 0x80) {
-        out += char(c);
-      } else {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+  // Written in place: a per-character append of megabytes is the slow part.
+  std::size_t at = out.size();
+  out.resize_and_overwrite(at + body, [&](char* base, std::size_t) {
+    char* w = base + at;
+    for (const auto& p : parts) {
+      std::string_view bytes = part_bytes(*p.value);
+      if (!p.value->is_binary()) {
+        std::memcpy(w, bytes.data(), bytes.size());
+        w += bytes.size();
+        continue;
+      }
+      // Each byte as the character of that code (U+0000..U+00FF).
+      for (unsigned char c : bytes) {
+        if (c < 0x80) {
+          *w++ = char(c);
+        } else {
+          *w++ = char(0xC0 | (c >> 6));
+          *w++ = char(0x80 | (c & 0x3F));
+        }
       }
     }
-  }
+    return std::size_t(w - base);
+  });
   return out;
 }
 

@@ -62,8 +62,10 @@ struct Request {
 // unpaired surrogates are read as U+FFFD, as the engine's TextEncoder does.
 std::optional<json> parse_args(std::string_view text);
 
-// nullopt when the frame is malformed.
+// nullopt when the frame is malformed. Given the frame's string, a text part
+// at its start keeps that string's buffer instead of a copy.
 std::optional<Request> decode_request_frame(std::string_view frame);
+std::optional<Request> decode_request_frame(std::string&& frame);
 std::string encode_request_frame(std::string_view cmd, const json& args);
 
 // Whether a value must travel as a frame: it holds bytes or a long text.

@@ -56,17 +56,27 @@ TEST(Wire, LoneSurrogateEscapesBecomeReplacementCharacters) {
 
 TEST(Wire, DecodesAFrameThePageWrites) {
   // The same bytes are decoded by the page side's test (tests/web/bridge-wire.test.mjs).
+  // The text comes first, then the bytes: given the frame's string, the text
+  // takes its buffer, and the bytes after it must still be read right.
   std::string frame = page_frame("\xE3\x81\x82" + bytes({1, 2}),
                                  R"({"cmd":"w","args":{"p":"x","c":null,"b":[1,null]},"parts":[["t",3,"c"],["b",2,"b",1]]})");
-  auto r = wire::decode_request_frame(frame);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->cmd, "w");
-  EXPECT_EQ(r->args["p"], "x");
-  EXPECT_EQ(r->args["c"], "\xE3\x81\x82");
-  EXPECT_EQ(r->args["b"][0], 1);
-  ASSERT_TRUE(r->args["b"][1].is_binary());
-  EXPECT_EQ(r->args["b"][1].get_binary(), (std::vector<std::uint8_t>{1, 2}));
-  EXPECT_FALSE(r->args["b"][1].get_binary().has_subtype());
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "from the frame's string" : "from a view");
+    auto r = owned ? wire::decode_request_frame(std::string(frame)) : wire::decode_request_frame(frame);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->cmd, "w");
+    EXPECT_EQ(r->args["p"], "x");
+    EXPECT_EQ(r->args["c"], "\xE3\x81\x82");
+    EXPECT_EQ(r->args["b"][0], 1);
+    ASSERT_TRUE(r->args["b"][1].is_binary());
+    EXPECT_EQ(r->args["b"][1].get_binary(), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_FALSE(r->args["b"][1].get_binary().has_subtype());
+  }
+  // Two texts: the first keeps the buffer, the second is its own copy.
+  auto two = wire::decode_request_frame(
+      page_frame("abcdef", R"({"cmd":"w","args":[null,{"q":null}],"parts":[["t",2,0],["t",4,1,"q"]]})"));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->args, json::parse(R"(["ab",{"q":"cdef"}])"));
 }
 
 TEST(Wire, RefusesMalformedFrames) {
@@ -83,7 +93,10 @@ TEST(Wire, RefusesMalformedFrames) {
       page_frame("", R"([1])"),
       std::string(header) + bytes({0xff, 0xff, 0, 0}),  // a header longer than the frame
   };
-  for (const auto& c : cases) EXPECT_FALSE(wire::decode_request_frame(c)) << c;
+  for (const auto& c : cases) {
+    EXPECT_FALSE(wire::decode_request_frame(c)) << c;
+    EXPECT_FALSE(wire::decode_request_frame(std::string(c))) << c;
+  }
 }
 
 TEST(Wire, RawBytesAsTheWholeArgumentStayABytesPayload) {

@@ -62,6 +62,17 @@ test('a request frame carries the command, texts and bytes, and lone surrogates 
   // Raw bytes as the whole argument.
   const raw = fwWire.decodeFrame(fwWire.encodeRequest('read_file', new Uint8Array([1, 2])), 'args');
   assert.deepEqual([...raw.args], [1, 2]);
+  // Written into a lent buffer that holds an earlier frame's bytes (larger or
+  // too small for the header): the same frame, nothing of the old one left.
+  for (const size of [(n) => n + 4096, () => frame.length - 10]) {
+    const asked = [];
+    const dirty = fwWire.encodeRequest('save', args, (n) => {
+      asked.push(n);
+      return new Uint8Array(size(n)).fill(0xaa);
+    });
+    assert.ok(asked.length === 1 && asked[0] > 0);
+    assert.deepEqual([...dirty], [...frame]);
+  }
 });
 
 test('reply texts: a value, an error, a text frame with its parts cut out', () => {
