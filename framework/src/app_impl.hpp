@@ -4,6 +4,7 @@
 #include "framework/command.hpp"
 #include "framework/handle.hpp"
 #include "framework/worker_pool.hpp"
+#include "caret_rest.hpp"
 #include "render_mode.hpp"
 
 #include <gtk/gtk.h>
@@ -37,6 +38,7 @@ struct App::Impl {
   CommandHandler handler;
   RunEventFn run_event;
 
+  CaretRest caret_rest;  // before the windows: they hold its address
   gobject_ptr<GtkApplication> gapp;
   gobject_ptr<WebKitWebContext> web_context;  // shared by every own page
   std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows;

@@ -209,6 +209,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
+  impl.caret_rest.watch(window_, GTK_WIDGET(view_));
   gtk_widget_add_events(GTK_WIDGET(view_), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
