@@ -1,7 +1,8 @@
 // Main editor timings on the real program: open command to document shown
 // and save for a 20 MB novel, and key-to-paint typing latency in a 5 MB document.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/editor.mjs
-// (any runner giving it a display and a session bus will do).
+// (any runner giving it a display and a session bus will do). ROUNDS=n opens
+// and saves n times (5 by default); TYPING=0 leaves the typing runs out.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,13 +22,15 @@ fs.writeFileSync(big, novel(20 * 1024 * 1024));
 fs.writeFileSync(mid, novel(5 * 1024 * 1024));
 fs.writeFileSync(small, novel(10 * 1024));
 
+const rounds = Number(process.env.ROUNDS ?? 5);
+const withTyping = process.env.TYPING !== '0';
 const s = await launch({ timeout: 120000 });
 try {
   await s.window('main');
   await s.waitForPage(() => !!window.__editorApp?.started, { timeout: 30000 });
 
   const opens = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < rounds; i++) {
     const ms = await s.run(async (p) => {
       const a = window.__editorApp;
       const t0 = performance.now();
@@ -47,7 +50,7 @@ try {
   // Save: from the command to the tab marked clean, the file written.
   await s.run((p) => window.__editorApp.openOrSwitchTab(p), big);
   const saves = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < rounds; i++) {
     saves.push(
       await s.run(async () => {
         const a = window.__editorApp;
@@ -59,7 +62,7 @@ try {
       }),
     );
   }
-  if (!fs.readFileSync(big, 'utf8').startsWith('xxxxx')) throw new Error('the saves did not reach the file');
+  if (!fs.readFileSync(big, 'utf8').startsWith('x'.repeat(rounds))) throw new Error('the saves did not reach the file');
   await s.run((p) => window.__editorApp.closeTab(p), big);
 
   // Key to paint: from the key event's time stamp to the end of the frame
@@ -91,14 +94,16 @@ try {
     await sleep(300);
     return (await s.run(() => window.__lat)).slice(5);
   };
-  const lat = await typing(mid);
-  const base = await typing(small);
+  const lat = withTyping ? await typing(mid) : [];
+  const base = withTyping ? await typing(small) : [];
 
   console.log(`open 20 MB novel -> shown: median ${median(opens).toFixed(0)} ms (runs: ${opens.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`save 20 MB novel -> written and marked clean: median ${median(saves).toFixed(0)} ms (runs: ${saves.map((x) => x.toFixed(0)).join(', ')})`);
   const report = (what, xs) => `typing latency in ${what}, key -> paint: median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms (${xs.length} keys)`;
-  console.log(report('5 MB document', lat));
-  console.log(report('10 KB document (the page and engine alone)', base));
+  if (withTyping) {
+    console.log(report('5 MB document', lat));
+    console.log(report('10 KB document (the page and engine alone)', base));
+  }
 } finally {
   await s.quit();
   fs.rmSync(dir, { recursive: true, force: true });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { EditorState } from '@codemirror/state';
-import { extractHeadings, carryFoldState, visibleHeadings, headingPath, formatClock, updateHeadings, rowWindow } from '../../web/assets/main/outline-logic.js';
+import { EditorState, Text } from '@codemirror/state';
+import { extractHeadings, extractDocHeadings, carryFoldState, visibleHeadings, headingPath, formatClock, updateHeadings, rowWindow } from '../../web/assets/main/outline-logic.js';
 
 const lines = (text) => text.split('\n');
 
@@ -11,14 +11,15 @@ test('which lines are headings', () => {
     ['## ', null], ['##   ', null], ['####### seven', [7, 'seven']], ['## 　前後に空白　 ', [2, '前後に空白']],
     [' # indented', null], ['#', null],
   ]) {
-    const h = extractHeadings([line]);
-    assert.deepEqual(h.length ? [h[0].level, h[0].text] : null, expected, JSON.stringify(line));
+    for (const h of [extractHeadings([line]), extractDocHeadings(Text.of(['x', line]))])
+      assert.deepEqual(h.length ? [h[0].level, h[0].text] : null, expected, JSON.stringify(line));
   }
 });
 
 test('positions count UTF-16 code units, surrogate pairs as two', () => {
   const h = extractHeadings(lines('😀字\n# A\n\n## B'));
   assert.deepEqual(h.map((x) => x.pos), [4, 9]);
+  assert.deepEqual(extractDocHeadings(Text.of(lines('😀字\n# A\n\n## B'))), h);
 });
 
 test('a fenced block does not hide headings', () => {
@@ -113,6 +114,7 @@ test('random edits keep the incremental outline equal to a full parse', () => {
     updateHeadings(headings, tr.changes, tr.newDoc);
     state = tr.state;
     assert.deepEqual(plain(headings), plain(full(state.doc)), `after edit ${i}`);
+    assert.deepEqual(plain(extractDocHeadings(state.doc)), plain(headings), `read from the document after edit ${i}`);
   }
 });
 

@@ -24,3 +24,13 @@ test('a long document still gets its headings marked, by a parser that reads lin
   assert.deepEqual(large.lines, small.lines, 'the same lines as the Markdown parser marks');
   assert.deepEqual([small.name, large.name], ['markdown', 'markdown']);
 });
+
+test('a text split for a new tab has the lines the editor itself would give it', async () => {
+  const { textOf } = await import('../../web/assets/main/editor.js');
+  for (const doc of ['', '\n', 'a', '# 章\n本文\n', 'a\r\nb\rc\nd', '\r', '\n\n字😀\n'.repeat(3)]) {
+    const own = EditorState.create({ doc }).doc;
+    const ours = EditorState.create({ doc: textOf(doc) }).doc;
+    assert.deepEqual([...ours.iterLines()], [...own.iterLines()], JSON.stringify(doc));
+    assert.equal(ours.length, own.length, JSON.stringify(doc));
+  }
+});

@@ -12,7 +12,7 @@ import { toggleBGM, toggleTypeSound } from './ambience.js';
 import { applyCodeSettings, toggleCodeMode } from './code-mode.js';
 import { handleCloseRequest, setMinimize, toggleFullscreen } from './window-ops.js';
 import {
-  currentText, openAiChat, openIdeaProcessor, openMarkdownPreviewWithCheck, openPreviewWindowWithCheck, openSettingsWindow,
+  currentLength, openAiChat, openIdeaProcessor, openMarkdownPreviewWithCheck, openPreviewWindowWithCheck, openSettingsWindow,
   sendDataToMarkdownPreview, sendDataToPreview, sendExportData,
 } from './previews.js';
 import { abortAiProcessing, updateAiThinkingStyle } from './ai-actions.js';
@@ -158,7 +158,7 @@ export function registerWindowListeners(app) {
     true,
   );
   listen('preview-request-update', () => sendDataToPreview(app, true));
-  listen('markdown-request-update', () => sendDataToMarkdownPreview(app, currentText(app).length > 50000));
+  listen('markdown-request-update', () => sendDataToMarkdownPreview(app, currentLength(app) > 50000));
   listen('open-settings', () => openSettingsWindow(app));
   listen('export-request-data', () => sendExportData(app));
   listen('subwindow-toggle-theme', () => toggleDarkMode(app));

@@ -1,13 +1,18 @@
 // Headings, fold state and the heading path, free of the DOM.
 
-const headingLine = /^(#+)\s(.*)$/su;
+const whiteSpace = /\s/u;
 
+// A run of "#" and one white-space character, then a text that is not blank.
+// Read by hand: a regular expression over each heading line of a 20 MB novel
+// (50,000 of them) cost several times this. White space is never a surrogate
+// pair, so one code unit is the character after the run.
 const headingOf = (line, pos) => {
   if (line.charCodeAt(0) !== 35) return null;
-  const m = headingLine.exec(line);
-  if (!m) return null;
-  const text = m[2].trim();
-  return text ? { level: m[1].length, text, pos, isCollapsed: false } : null;
+  let level = 1;
+  while (line.charCodeAt(level) === 35) level++;
+  if (level >= line.length || !whiteSpace.test(line[level])) return null;
+  const text = line.slice(level + 1).trim();
+  return text ? { level, text, pos, isCollapsed: false } : null;
 };
 
 /** Headings of a document given as an iterable of lines (no line breaks). */
@@ -17,6 +22,21 @@ export function extractHeadings(lines) {
   for (const line of lines) {
     const h = headingOf(line, pos);
     if (h) out.push(h);
+    pos += line.length + 1;
+  }
+  return out;
+}
+
+/** Headings of a CodeMirror Text, read line by line without an iterable in between. */
+export function extractDocHeadings(doc) {
+  const out = [];
+  let pos = 0;
+  for (const iter = doc.iterLines(); !iter.next().done; ) {
+    const line = iter.value;
+    if (line.charCodeAt(0) === 35) {
+      const h = headingOf(line, pos);
+      if (h) out.push(h);
+    }
     pos += line.length + 1;
   }
   return out;
@@ -97,10 +117,14 @@ export function rowWindow(scrollTop, viewHeight, rowHeight, count, overscan = 10
 
 /** Collapsed headings of the old list pass their state to the first new one with the same pos and text. */
 export function carryFoldState(previous, next) {
+  // Positions are unique in a list (one heading a line), so a map finds the
+  // match: after "collapse all" in a long book every heading is looked up.
+  let byPos = null;
   for (const old of previous) {
     if (!old.isCollapsed) continue;
-    const h = next.find((n) => n.pos === old.pos && n.text === old.text);
-    if (h) h.isCollapsed = true;
+    byPos ??= new Map(next.map((n) => [n.pos, n]));
+    const h = byPos.get(old.pos);
+    if (h && h.text === old.text) h.isCollapsed = true;
   }
   return next;
 }

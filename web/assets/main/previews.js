@@ -2,20 +2,28 @@
 // and the openers of the other windows.
 import { emit, invoke } from '../shared/host.js';
 import * as dialog from '../shared/dialog.js';
-import { previewPayload, markdownPayload, isLong, longTextQuestion } from './preview-data.js';
+import { PREVIEW_LIMIT, previewPayload, markdownPayload, longTextQuestion } from './preview-data.js';
 import { getCursorLineSafe } from './status.js';
 
 export function currentText(app) {
   return app.editorView ? app.editorView.state.doc.toString() : '';
 }
 
+/** The document's length without joining its text. */
+export const currentLength = (app) => (app.editorView ? app.editorView.state.doc.length : 0);
+
+// A payload cut to the limit needs only the text's start; one character past
+// the limit still tells the payload that the text is long. A 20 MB novel is
+// then never joined into one string to send 50,000 characters of it.
+const textFor = (app, limit) => (limit && app.editorView ? app.editorView.state.doc.sliceString(0, PREVIEW_LIMIT + 1) : currentText(app));
+
 export async function sendDataToPreview(app, limit = false) {
-  const text = currentText(app);
+  const text = textFor(app, limit);
   await emit('preview-update-data', previewPayload(text, { ...app.state, limit, cursorLine: getCursorLineSafe(app) }));
 }
 
 export async function sendDataToMarkdownPreview(app, limit = false) {
-  await emit('markdown-update', markdownPayload(currentText(app), { ...app.state, limit }));
+  await emit('markdown-update', markdownPayload(textFor(app, limit), { ...app.state, limit }));
 }
 
 export async function sendExportData(app) {
@@ -23,7 +31,7 @@ export async function sendExportData(app) {
 }
 
 export function updatePreviewsOnSave(app) {
-  const limit = isLong(currentText(app));
+  const limit = currentLength(app) > PREVIEW_LIMIT;
   sendDataToMarkdownPreview(app, limit).catch(() => {});
   sendDataToPreview(app, limit).catch(() => {});
 }

@@ -4,7 +4,7 @@ import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { emit } from '../shared/host.js';
 import { baseName } from './paths.js';
-import { extractHeadings, carryFoldState, visibleHeadings, rowWindow } from './outline-logic.js';
+import { extractDocHeadings, carryFoldState, visibleHeadings, rowWindow } from './outline-logic.js';
 import { PREVIEW_LIMIT } from './preview-data.js';
 import { openOrSwitchTab } from './tabs.js';
 
@@ -20,15 +20,11 @@ const el = (tag, cls, text) => {
 const ROW_HEIGHT = 26;
 const RENDER_LEVELS = ['positions', 'rows', 'outline', 'all'];
 
-function* docLines(doc) {
-  for (const iter = doc.iterLines(); !iter.next().done; ) yield iter.value;
-}
-
 export function parseHeadingsFromEditor(app, view) {
   return new Promise((resolve) => {
     setTimeout(() => {
       console.time('Outline Parsing (Line by Line)');
-      const next = extractHeadings(docLines(view.state.doc));
+      const next = extractDocHeadings(view.state.doc);
       app.state.activeFileHeadings = carryFoldState(app.state.activeFileHeadings, next);
       console.timeEnd('Outline Parsing (Line by Line)');
       resolve();
@@ -37,7 +33,16 @@ export function parseHeadingsFromEditor(app, view) {
 }
 
 export function renderSidebar(app) {
-  if (!app.dom.fileList || !app.dom.outline || !app.dom.outlineControls || !app.dom.outlineControls2) return;
+  if (!renderTabList(app)) return;
+  app.dom.outlineControls.style.display = 'flex';
+  app.dom.outlineControls2.style.display = 'flex';
+
+  renderOutline(app);
+}
+
+/** The tab list alone, for what changes no heading (a tab saved); false when the sidebar is missing. */
+export function renderTabList(app) {
+  if (!app.dom.fileList || !app.dom.outline || !app.dom.outlineControls || !app.dom.outlineControls2) return false;
   const list = el('ul', 'file-list');
   for (const tab of app.state.openTabs) {
     const item = el('li', tab.path === app.state.activeTabPath ? 'file-entry active' : 'file-entry');
@@ -50,10 +55,7 @@ export function renderSidebar(app) {
     list.append(item);
   }
   app.dom.fileList.replaceChildren(list);
-  app.dom.outlineControls.style.display = 'flex';
-  app.dom.outlineControls2.style.display = 'flex';
-
-  renderOutline(app);
+  return true;
 }
 
 /** The outline alone: which headings get rows, then the rows in view. */

@@ -4,7 +4,7 @@ import * as dialog from '../shared/dialog.js';
 import { headingPath, formatClock, updateHeadings } from './outline-logic.js';
 import { LARGE_DOCUMENT, marksHeadingLines, proseLanguage } from './editor-extensions.js';
 import { activeTab } from './state.js';
-import { renderSidebar, scheduleSidebarRender } from './sidebar.js';
+import { renderTabList, scheduleSidebarRender } from './sidebar.js';
 import { playTypeSound } from './ambience.js';
 
 // Fields are written only when their text changes: a keystroke then lays out
@@ -25,7 +25,8 @@ export function onEditorUpdate(app, u) {
   const tab = activeTab(app.state);
   if (u.docChanged && tab && !tab.isDirty) {
     tab.isDirty = true;
-    renderSidebar(app);
+    // The outline's own redraw is scheduled below.
+    renderTabList(app);
   }
   if (u.docChanged && app.state.isTypeSoundEnabled && u.transactions.some((tr) => tr.annotation(Transaction.userEvent) !== undefined))
     playTypeSound(app);

@@ -5,7 +5,7 @@ import * as dialog from '../shared/dialog.js';
 import { folderOf, uniqueTabName, suggestedSaveName, cycleIndex, openErrorMessage, detectLanguageFromExtension, baseName } from './paths.js';
 import { activeTab, addTab, findTab, isVirtual, rememberRecent, removeTab, renameTab } from './state.js';
 import { newEditorState, rebuildExtensions } from './editor.js';
-import { parseHeadingsFromEditor, renderSidebar } from './sidebar.js';
+import { parseHeadingsFromEditor, renderSidebar, renderTabList } from './sidebar.js';
 import { updateStatusBar } from './status.js';
 import { saveSettings } from './settings-keys.js';
 import { updatePreviewsOnSave } from './previews.js';
@@ -36,6 +36,7 @@ export async function openOrSwitchTab(app, path) {
     app.editorView.focus();
     return;
   }
+  let fresh = false;
   if (!findTab(app.state, path)) {
     let file;
     try {
@@ -48,6 +49,7 @@ export async function openOrSwitchTab(app, path) {
     }
     if (path === app.state.activeTabPath && findTab(app.state, path)) return;
     if (!findTab(app.state, path)) {
+      fresh = true;
       addTab(app.state, {
         path,
         state: newEditorState(app, file.content),
@@ -59,12 +61,16 @@ export async function openOrSwitchTab(app, path) {
       addToHistory(app, path);
     }
   }
-  switchTo(app, path);
+  switchTo(app, path, { fresh });
   await afterSwitch(app);
 }
 
-/** The synchronous part of a switch: after it the tab is the active one. */
-export function switchTo(app, path) {
+/**
+ * The synchronous part of a switch: after it the tab is the active one. A
+ * `fresh` tab's state was made just now with the current extensions, so they
+ * are not built a second time.
+ */
+export function switchTo(app, path, { fresh = false } = {}) {
   const leaving = activeTab(app.state);
   if (leaving) {
     leaving.state = app.editorView.state;
@@ -75,7 +81,7 @@ export function switchTo(app, path) {
   app.editorView.setState(tab.state);
   const lang = detectLanguageFromExtension(path);
   if (lang) app.state.codeLanguage = lang;
-  rebuildExtensions(app);
+  if (!fresh) rebuildExtensions(app);
   codeModeFollowsTab(app, lang);
   app.state.activeFileHeadings = tab.headings;
   renderSidebar(app);
@@ -162,10 +168,12 @@ export async function saveActiveFile(app) {
     await dialog.message(`保存に失敗しました。\n${e}`, { kind: 'error' }).catch(() => {});
     return;
   }
-  if (tab.path === app.state.activeTabPath) await parseHeadingsFromEditor(app, app.editorView);
-  // Edits made while the write ran are not on disk.
+  // The active tab's outline follows every edit (status.js), so it is the
+  // saved text's already: reading a long book through again would find the
+  // same headings. Only the tab's unsaved mark changes, and edits made while
+  // the write ran are not on disk.
   tab.isDirty = docOf(app, tab) !== doc;
-  renderSidebar(app);
+  renderTabList(app);
   console.log('File saved: ', path);
   updatePreviewsOnSave(app);
 }
