@@ -2,15 +2,18 @@
 // 2,000 nodes (each with a short Japanese text) and LINKS links (default
 // 3,000), through the title-bar buttons with the file dialogs answered, timed
 // from the click to the file written (save) or the board rebuilt and
-// unchanged (load). ROUNDS rounds (default 5).
+// unchanged (load). ROUNDS rounds (default 5). The board loaded is stored
+// the way the board writes its files (every entry stored); DEFLATE=1 loads
+// the same board with its entries compressed, as another writer may leave it.
 // Run: LINKS=0 CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-files.mjs
 import fs from 'node:fs';
 import { launch } from '../tests/e2e/harness.mjs';
 import { editorReady, workspace } from '../tests/e2e/main-helpers.mjs';
-import { writeArchive } from '../tests/e2e/idea-files-helpers.mjs';
+import JSZip from 'jszip';
 
 const rounds = Number(process.env.ROUNDS ?? 5);
 const linkCount = Number(process.env.LINKS ?? 3000);
+const compression = process.env.DEFLATE === '1' ? 'DEFLATE' : 'STORE';
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -36,7 +39,11 @@ function bigCanvas(nodes = 2000, links = 3000, cols = 50) {
 const ws = workspace();
 const source = ws.file('big.cvnd');
 const { canvas, entries } = bigCanvas(2000, linkCount);
-await writeArchive(source, canvas, entries);
+const zip = new JSZip();
+zip.folder('files');
+for (const [name, text] of Object.entries(entries)) zip.file(name, text);
+zip.file('canvas.json', JSON.stringify(canvas, null, 2));
+fs.writeFileSync(source, await zip.generateAsync({ type: 'uint8array', compression }));
 
 const s = await launch({ timeout: 120000, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
 try {
@@ -73,7 +80,7 @@ try {
       return true;
     }, target);
     saves.push(await s.run(() => window.__ms));
-    if (r === 0) console.log(`archive: ${(fs.statSync(target).size / 1024).toFixed(0)} KB, ${canvas.nodes.length} nodes, ${canvas.edges.length} links`);
+    if (r === 0) console.log(`archive loaded: ${(fs.statSync(source).size / 1024).toFixed(0)} KB (${compression}), saved: ${(fs.statSync(target).size / 1024).toFixed(0)} KB, ${canvas.nodes.length} nodes, ${canvas.edges.length} links`);
   }
   const counts = await s.run(() => {
     const snap = window.__ideaBoard.snapshot();
