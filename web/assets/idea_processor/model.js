@@ -5,7 +5,7 @@ import Konva from 'konva';
 import { board, setSelectedItem, setSelectedNodes } from './state.js';
 import { boardPalette, boardFont } from './palette.js';
 import { linkEnds } from './geometry.js';
-import { childNamed, readSnapshot } from './snapshot.js';
+import { PARTS, childNamed, readSnapshot } from './snapshot.js';
 import { restyleBoard } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
@@ -65,6 +65,7 @@ export function buildNode(rec, { add = true, fit = true } = {}) {
     perfectDrawEnabled: false,
   });
   node.add(bg, title);
+  node[PARTS] = { background: bg, title };
   if (add) board.layer.add(node);
   // A new node has no links yet: nothing to route.
   if (fit) fitNodeToTitle(node, { route: false });
@@ -159,8 +160,10 @@ function buildLink(from, to, type) {
   }
   const label = new Konva.Label({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  label.add(new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 }));
+  const text = new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  label.add(text);
   link.add(label);
+  link[PARTS] = { label: text };
   link.on('mouseenter', (e) => {
     if (!e.target.name().startsWith('link-shape')) return;
     for (const s of lineShapes(link)) s.strokeWidth(4);
