@@ -1,8 +1,8 @@
 // Idea board files on the real program: Save As and Load of a board of
 // 2,000 nodes (each with a short Japanese text) and LINKS links (default
 // 3,000), through the title-bar buttons with the file dialogs answered, timed
-// from the click to the file written (save) or the board rebuilt and
-// unchanged (load). ROUNDS rounds (default 5). The board loaded is stored
+// from the click to the file written (save) or the board rebuilt, unchanged
+// and painted (load). ROUNDS rounds (default 5). The board loaded is stored
 // the way the board writes its files (every entry stored); DEFLATE=1 loads
 // the same board with its entries compressed, as another writer may leave it.
 // Run: LINKS=0 CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-files.mjs
@@ -53,6 +53,8 @@ try {
   await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
 
   const click = (id) => s.run((i) => {
+    window.__ms = undefined;
+    window.__painting = false;
     window.__t0 = performance.now();
     document.getElementById(i).click();
   }, id);
@@ -62,11 +64,15 @@ try {
   for (let r = 0; r < rounds; r++) {
     ws.answer(source);
     await click('ip-load-button');
+    // Rebuilt, then its first frame painted: the first draw of a new board is
+    // part of the load, and left out it would be charged to the save after it.
     await waitUntil(([p, items]) => {
       const b = window.__ideaBoard.board;
-      if (b.boardFilePath !== p || b.isBoardChanged || b.history.entries.length !== 1 || b.layer.getChildren().length < items) return false;
-      window.__ms = performance.now() - window.__t0;
-      return true;
+      if (window.__ms !== undefined) return true;
+      if (window.__painting || b.boardFilePath !== p || b.isBoardChanged || b.history.entries.length !== 1 || b.layer.getChildren().length < items) return false;
+      window.__painting = true;
+      requestAnimationFrame(() => setTimeout(() => (window.__ms = performance.now() - window.__t0)));
+      return false;
     }, [source, canvas.nodes.length + canvas.edges.length]);
     loads.push(await s.run(() => window.__ms));
 
@@ -88,7 +94,7 @@ try {
   });
   const fmt = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
   console.log(`board on the canvas: ${counts[0]} nodes, ${counts[1]} links`);
-  console.log(`load (button to board rebuilt): ${fmt(loads)}`);
+  console.log(`load (button to board rebuilt and painted): ${fmt(loads)}`);
   console.log(`save as (button to file written): ${fmt(saves)}`);
 } finally {
   await s.quit();

@@ -35,7 +35,7 @@ export const groupMembers = (group) =>
  */
 export function buildNode(rec, { add = true, fit = true } = {}) {
   const p = boardPalette();
-  const width = fit ? rec.width ?? NODE_WIDTH : 'auto';
+  const width = rec.width ?? NODE_WIDTH;
   const node = new Konva.Group({ x: rec.x, y: rec.y, id: rec.id, draggable: true, name: 'node-group' });
   node.setAttrs({
     parentId: rec.parentId ?? null,
@@ -47,7 +47,7 @@ export function buildNode(rec, { add = true, fit = true } = {}) {
     name: 'text',
     x: isMac() ? -5 : 0,
     text: rec.title ? rec.title : 'New Node',
-    width,
+    width: fit ? width : 'auto',
     fontSize: 16,
     fontFamily: boardFont(),
     fill: p.text,
@@ -58,7 +58,7 @@ export function buildNode(rec, { add = true, fit = true } = {}) {
   });
   const bg = new Konva.Rect({
     name: 'background',
-    width,
+    width: fit ? width : title.width(),
     height: title.height(),
     fill: p.nodeBg,
     cornerRadius: 10,
