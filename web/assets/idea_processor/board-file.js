@@ -93,15 +93,10 @@ export function boardToFile(snapshot, { sizes = new Map(), now = new Date(), met
 
 export const canvasText = (canvas) => JSON.stringify(canvas, null, 2);
 
-// The archive kit encodes and decodes text in script, a character at a time;
-// the engine's own UTF-8 codec gives the same bytes for well-formed text and
-// is several times faster on a board of thousands of entries. A text holding
-// a lone surrogate, and bytes that are not valid UTF-8, are left to the kit,
-// so what is written and read back stays what it always was.
-const encoder = new TextEncoder();
+// Entry texts are decoded by the engine's UTF-8 decoder, several times faster
+// than the archive kit's decoding in script; bytes that are not valid UTF-8
+// are left to the kit, so they read back as they always have.
 const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-const wellFormed = (t) => (typeof t.isWellFormed === 'function' ? t.isWellFormed() : !/[\uD800-\uDFFF]/u.test(t));
-const entryData = (text) => (text !== '' && wellFormed(text) ? encoder.encode(text) : text);
 
 // Reading an entry through the kit runs a chain of stream workers with turns
 // of the event loop between their steps, some tenths of a millisecond an
@@ -134,8 +129,8 @@ export async function writeBoardFile(snapshot, options = {}) {
   const { canvas, entries } = boardToFile(snapshot, { ...options, now });
   const zip = new JSZip();
   zip.folder('files', { date: now });
-  for (const e of entries) zip.file(e.name, entryData(e.text), { date: now, createFolders: false });
-  zip.file('canvas.json', entryData(canvasText(canvas)), { date: now, createFolders: false });
+  for (const e of entries) zip.file(e.name, e.text, { date: now, createFolders: false });
+  zip.file('canvas.json', canvasText(canvas), { date: now, createFolders: false });
   const bytes = await zip.generateAsync({ type: 'uint8array', compression: 'STORE', platform: 'DOS' });
   return { bytes, metadata: canvas.metadata };
 }
