@@ -141,6 +141,33 @@ test('reading what other writers leave: defaults, contentText fallback, link typ
   assert.deepEqual((await readBoardFile(await archive({}))).snapshot, board());
 });
 
+test('entry texts: the bytes the archive kit itself writes, and read back as the kit reads them, stored or compressed', async () => {
+  const texts = ['', '本文 😀 𠮷', '\uFEFF先頭に BOM', 'a\r\nb', '孤立 \uD800 上', '孤立 \uDC00 下', '長'.repeat(40000)];
+  const nodes = texts.map((t, i) => node(`node_t-00000${i}`, `題${i}`, { contentText: t }));
+  const { bytes } = await writeBoardFile(board(nodes), { now: NOW });
+  // The same archive made by the kit from the texts themselves.
+  const { canvas, entries } = boardToFile(board(nodes), { now: NOW });
+  const zip = new JSZip();
+  zip.folder('files', { date: NOW });
+  for (const e of entries) zip.file(e.name, e.text, { date: NOW, createFolders: false });
+  zip.file('canvas.json', JSON.stringify(canvas, null, 2), { date: NOW, createFolders: false });
+  assert.deepEqual(bytes, await zip.generateAsync({ type: 'uint8array', compression: 'STORE', platform: 'DOS' }));
+
+  // Raw entry bytes, including some that are not UTF-8, in both kinds of archive.
+  const raw = [[0xef, 0xbb, 0xbf, 0x41], [0xe6, 0x9c, 0xac], [0xff, 0xfe, 0x41], [0xe6, 0x9c], [0xed, 0xa0, 0x80]];
+  for (const compression of ['STORE', 'DEFLATE']) {
+    const z = new JSZip();
+    const records = raw.map((b, i) => ({ id: `n${i}`, file: `files/${i}.md`, x: 0, y: 0 }));
+    raw.forEach((b, i) => z.file(`files/${i}.md`, new Uint8Array(b)));
+    z.file('canvas.json', JSON.stringify({ nodes: records }));
+    const archiveBytes = await z.generateAsync({ type: 'uint8array', compression });
+    const kit = await JSZip.loadAsync(archiveBytes);
+    const expected = await Promise.all(raw.map((b, i) => kit.file(`files/${i}.md`).async('string')));
+    const { snapshot } = await readBoardFile(archiveBytes);
+    assert.deepEqual(snapshot.nodes.map((n) => n.contentText), expected, compression);
+  }
+});
+
 test('files refused whole, with the texts the load alert shows', async () => {
   const cases = [
     ['not a ZIP', new TextEncoder().encode('plain text, no archive'), /end of central directory/],

@@ -93,6 +93,36 @@ export function boardToFile(snapshot, { sizes = new Map(), now = new Date(), met
 
 export const canvasText = (canvas) => JSON.stringify(canvas, null, 2);
 
+// Entry texts are decoded by the engine's UTF-8 decoder, several times faster
+// than the archive kit's decoding in script; bytes that are not valid UTF-8
+// are left to the kit, so they read back as they always have.
+const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+
+// Reading an entry through the kit runs a chain of stream workers with turns
+// of the event loop between their steps, some tenths of a millisecond an
+// entry in the web view: most of a 2,000-node load. A stored entry's bytes
+// are already in the record the kit made while reading the directory, so
+// they are decoded from there; any other entry (compressed by another writer,
+// or a kit whose record differs) is read through the kit as before.
+const STORED = '\x00\x00';
+function storedBytes(file) {
+  const d = file._data;
+  if (!d || d.compression?.magic !== STORED || !(d.compressedContent instanceof Uint8Array)) return null;
+  return d.compressedContent.length === d.uncompressedSize ? d.compressedContent : null;
+}
+
+async function entryText(file) {
+  const bytes = storedBytes(file);
+  if (bytes) {
+    try {
+      return decoder.decode(bytes);
+    } catch {
+      // not UTF-8: the kit's own decoding below
+    }
+  }
+  return file.async('string');
+}
+
 /** The archive's bytes: "files/", the node entries, "canvas.json"; all stored, dated `now`. */
 export async function writeBoardFile(snapshot, options = {}) {
   const now = options.now ?? new Date();
@@ -130,7 +160,7 @@ export async function readBoardFile(bytes, { now = new Date() } = {}) {
   const zip = await JSZip.loadAsync(bytes, { checkCRC32: false });
   const entry = zip.file('canvas.json');
   if (!entry) fail('canvas.json not found');
-  const canvas = JSON.parse(await entry.async('string'));
+  const canvas = JSON.parse(await entryText(entry));
   if (!isRecord(canvas)) fail('canvas.json is not an object');
 
   const groupRecords = listOf(canvas, 'groups');
@@ -151,24 +181,30 @@ export async function readBoardFile(bytes, { now = new Date() } = {}) {
   const groupById = new Map(groups.map((g) => [g.id, g]));
 
   const nodes = [];
+  const files = [];
   for (const [i, n] of nodeRecords.entries()) {
     const id = identifier(n.id, `node ${i}`);
     const parentId = typeof n.parentId === 'string' ? n.parentId : null;
     const g = parentId === null ? undefined : groupById.get(parentId);
     const file = typeof n.file === 'string' ? zip.file(n.file) : null;
-    const stored = file ? await file.async('string') : '';
+    files.push(file);
     nodes.push({
       id,
       x: number(n.x, `node ${i} x`) + (g ? g.x : 0),
       y: number(n.y, `node ${i} y`) + (g ? g.y : 0),
       title: text(n.title) || 'New Node',
-      contentText: stored !== '' ? stored : text(n.contentText),
+      contentText: text(n.contentText),
       isTemplateItem: n.isTemplateItem === true,
       placeholder: text(n.placeholder),
       parentId,
     });
     if (g) g.childNodeIds.push(id);
   }
+  // All entries at once: one after another, each read waits on the kit's turns of the event loop.
+  const stored = await Promise.all(files.map((f) => (f ? entryText(f) : '')));
+  stored.forEach((t, i) => {
+    if (t !== '') nodes[i].contentText = t;
+  });
   const nodeIds = new Set(nodes.map((n) => n.id));
 
   const links = [];

@@ -5,7 +5,7 @@ import Konva from 'konva';
 import { board, setSelectedItem, setSelectedNodes } from './state.js';
 import { boardPalette, boardFont } from './palette.js';
 import { linkEnds } from './geometry.js';
-import { readSnapshot } from './snapshot.js';
+import { PARTS, childNamed, readSnapshot } from './snapshot.js';
 import { restyleBoard } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
@@ -27,8 +27,13 @@ export const findNode = (id) => board.layer.getChildren().find((c) => c.name() =
 export const groupMembers = (group) =>
   (group.getAttr('childNodeIds') ?? []).map((id) => findNode(id)).filter(Boolean);
 
-/** A node from its record: the group, its background and its title. */
-export function buildNode(rec) {
+/**
+ * A node from its record: the group, its background and its title. Unless
+ * `add` is off it goes on the layer; unless `fit` is off it is sized to its
+ * title (a caller that fits it later builds it at its natural width, so the
+ * title is measured once instead of wrapped and measured again).
+ */
+export function buildNode(rec, { add = true, fit = true } = {}) {
   const p = boardPalette();
   const width = rec.width ?? NODE_WIDTH;
   const node = new Konva.Group({ x: rec.x, y: rec.y, id: rec.id, draggable: true, name: 'node-group' });
@@ -42,7 +47,7 @@ export function buildNode(rec) {
     name: 'text',
     x: isMac() ? -5 : 0,
     text: rec.title ? rec.title : 'New Node',
-    width,
+    width: fit ? width : 'auto',
     fontSize: 16,
     fontFamily: boardFont(),
     fill: p.text,
@@ -53,23 +58,24 @@ export function buildNode(rec) {
   });
   const bg = new Konva.Rect({
     name: 'background',
-    width,
+    width: fit ? width : title.width(),
     height: title.height(),
     fill: p.nodeBg,
     cornerRadius: 10,
     perfectDrawEnabled: false,
   });
   node.add(bg, title);
-  board.layer.add(node);
+  node[PARTS] = { background: bg, title };
+  if (add) board.layer.add(node);
   // A new node has no links yet: nothing to route.
-  fitNodeToTitle(node, { route: false });
+  if (fit) fitNodeToTitle(node, { route: false });
   return node;
 }
 
 /** Sizes the node to its title (at most 200 wide, then wrapping) and re-routes its links. */
 export function fitNodeToTitle(node, { route = true } = {}) {
-  const title = node.findOne('.text');
-  const bg = node.findOne('.background');
+  const title = childNamed(node, 'text');
+  const bg = childNamed(node, 'background');
   if (!title || !bg) return;
   title.width('auto');
   let box = title.getClientRect({ skipTransform: true });
@@ -132,6 +138,15 @@ const lineShapes = (link) => link.getChildren((c) => c.name().startsWith('link-s
 
 /** A link from one node to another: routed, stacked, with its pointer-over look. */
 export function createLink(from, to, type = 'arrow') {
+  const link = buildLink(from, to, type);
+  board.layer.add(link);
+  stackAfterLink(link);
+  updateLinkGeometry(link);
+  return link;
+}
+
+/** A link's group, shapes, label and pointer-over look, not yet on the layer nor routed. */
+function buildLink(from, to, type) {
   const p = boardPalette();
   const font = boardFont();
   const link = new Konva.Group({ id: `link_${newUuid()}`, name: 'link-group' });
@@ -145,11 +160,10 @@ export function createLink(from, to, type = 'arrow') {
   }
   const label = new Konva.Label({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  label.add(new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 }));
+  const text = new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  label.add(text);
   link.add(label);
-  board.layer.add(link);
-  stackAfterLink(link);
-  updateLinkGeometry(link);
+  link[PARTS] = { label: text };
   link.on('mouseenter', (e) => {
     if (!e.target.name().startsWith('link-shape')) return;
     for (const s of lineShapes(link)) s.strokeWidth(4);
@@ -175,7 +189,7 @@ function stackAfterLink(link) {
 }
 
 const nodeBox = (n) => {
-  const bg = n.findOne('.background');
+  const bg = childNamed(n, 'background');
   return { x: n.x(), y: n.y(), width: bg ? bg.width() : 150, height: bg ? bg.height() : 100 };
 };
 
@@ -191,13 +205,13 @@ export function updateLinkGeometry(link) {
   const r = linkEnds(nodeBox(from), nodeBox(to));
   if (!r) return;
   const { start, end } = r;
-  const one = link.findOne('.link-shape-1');
+  const one = childNamed(link, 'link-shape-1');
   if (one) {
     one.points([start.x, start.y, end.x, end.y]);
-    link.findOne('.link-shape-2')?.points([end.x, end.y, start.x, start.y]);
-  } else link.findOne('.link-shape')?.points([start.x, start.y, end.x, end.y]);
-  const label = link.findOne('.link-label-group');
-  const text = link.findOne('.link-label');
+    childNamed(link, 'link-shape-2')?.points([end.x, end.y, start.x, start.y]);
+  } else childNamed(link, 'link-shape')?.points([start.x, start.y, end.x, end.y]);
+  const label = childNamed(link, 'link-label-group');
+  const text = childNamed(label, 'link-label');
   if (!label || !text) return;
   if (text.text().trim() === '') label.hide();
   else {
@@ -229,7 +243,6 @@ export const takeSnapshot = () => readSnapshot(board.layer);
 /** Replaces the board's content with a snapshot's. Records nothing. */
 export async function restoreSnapshot(s) {
   board.layer.destroyChildren();
-  createSelectionTools();
   setSelectedNodes([]);
   setSelectedItem(null);
   // Each new group goes to the bottom, so the last one built ends up lowest:
@@ -238,28 +251,36 @@ export async function restoreSnapshot(s) {
     const group = createGroup(g.x, g.y, g.title);
     group.id(g.id);
     group.setAttrs({ isTemplateRoot: g.isTemplateRoot, archetype: g.archetype, childNodeIds: [...g.childNodeIds] });
-    group.findOne('.group-bg').size({ width: g.width, height: g.height });
-    group.findOne('.resize-handle').position({ x: g.width, y: g.height });
+    childNamed(group, 'group-bg').size({ width: g.width, height: g.height });
+    childNamed(group, 'resize-handle').position({ x: g.width, y: g.height });
   }
-  // Built directly rather than through createNode: the one restyle below covers them all.
-  for (const n of s.nodes) {
-    buildNode({ id: n.id, x: n.x, y: n.y, width: NODE_WIDTH, title: n.title, contentText: n.contentText, isTemplateItem: n.isTemplateItem, placeholder: n.placeholder, parentId: n.parentId });
-  }
-  const byId = new Map(allNodes().map((n) => [n.id(), n]));
+  // Everything else is built off the layer and put on it in its final order
+  // (groups, links, the selection tools, nodes), each list appended once:
+  // stacking each link as it came moved the whole layer's indices every time.
+  // Nothing is routed or fitted until the one restyle below has been applied.
+  const nodes = s.nodes.map((n) =>
+    buildNode(
+      { id: n.id, x: n.x, y: n.y, title: n.title, contentText: n.contentText, isTemplateItem: n.isTemplateItem, placeholder: n.placeholder, parentId: n.parentId },
+      { add: false, fit: false },
+    ),
+  );
+  const byId = new Map(nodes.map((n) => [n.id(), n]));
+  const links = [];
   for (const l of s.links) {
     const from = byId.get(l.from);
     const to = byId.get(l.to);
     if (!from || !to) continue;
-    const link = createLink(from, to, l.type);
+    const link = buildLink(from, to, l.type);
     link.id(l.id);
-    if (l.label) {
-      link.findOne('.link-label')?.text(l.label);
-      updateLinkGeometry(link);
-    }
+    if (l.label) childNamed(childNamed(link, 'link-label-group'), 'link-label')?.text(l.label);
+    links.push(link);
   }
+  if (links.length) board.layer.add(...links);
+  createSelectionTools();
+  if (nodes.length) board.layer.add(...nodes);
   await restyleBoard();
-  for (const n of allNodes()) fitNodeToTitle(n, { route: false });
-  for (const l of allLinks()) updateLinkGeometry(l);
+  for (const n of nodes) fitNodeToTitle(n, { route: false });
+  for (const l of links) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);
   redraw();
   renderOutlinePane();

@@ -3,6 +3,7 @@
 import { board, setOverlayText } from './state.js';
 import { boardPalette, boardFont, glowShadow } from './palette.js';
 import { COLOUR_KEYS, readGlow, readOverlayText } from './settings.js';
+import { childNamed } from './snapshot.js';
 
 const root = () => document.documentElement;
 const isDark = () => document.body.classList.contains('dark-mode');
@@ -42,12 +43,14 @@ export async function restyleBoard() {
   const marked = new Set(board.selectedNodes);
   if (board.selectedItem?.name() === 'container-group')
     for (const id of board.selectedItem.getAttr('childNodeIds') ?? []) marked.add(id);
+  // Parts by their names among the item's children, not by selector: on a
+  // board of thousands of items the selector search was most of a restyle.
   for (const item of board.layer.getChildren()) {
     const kind = item.name();
     if (kind === 'node-group') {
-      const title = item.findOne('.text');
+      const title = childNamed(item, 'text');
       if (!title) continue;
-      if (!marked.has(item) && !marked.has(item.id())) item.findOne('.background')?.fill(p.nodeBg);
+      if (!marked.has(item) && !marked.has(item.id())) childNamed(item, 'background')?.fill(p.nodeBg);
       title.fill(p.text);
       title.fontFamily(font);
       shadowOn(title, glow);
@@ -56,18 +59,19 @@ export async function restyleBoard() {
         s.stroke(p.link);
         s.fill(p.link);
       }
-      const text = item.findOne('.link-label');
+      const label = childNamed(item, 'link-label-group');
+      const text = childNamed(label, 'link-label');
       if (text) {
         text.fill(p.text);
         text.fontFamily(font);
         shadowOn(text, glow);
       }
-      item.findOne('.link-label-bg')?.fill(p.labelBackground);
+      childNamed(label, 'link-label-bg')?.fill(p.labelBackground);
     } else if (kind === 'container-group') {
-      const rect = item.findOne('.group-bg');
+      const rect = childNamed(item, 'group-bg');
       if (item === board.selectedItem) rect?.stroke(p.selection);
       else rect?.setAttrs({ stroke: p.text, fill: p.nodeBg });
-      const title = item.findOne('.group-title');
+      const title = childNamed(item, 'group-title');
       if (title) {
         title.fill(p.text);
         title.fontFamily(font);

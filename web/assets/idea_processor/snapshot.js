@@ -7,12 +7,18 @@
 // 5,000 items would spend tens of milliseconds in them per recorded change.
 // A plain loop rather than `find` with a closure per call: this runs for
 // every item of every record.
-function child(item, name) {
+export function childNamed(item, name) {
   const kids = item?.children;
   if (!kids) return undefined;
   for (let i = 0; i < kids.length; i++) if (kids[i].attrs.name === name) return kids[i];
   return undefined;
 }
+// The builders keep on each node and link the parts a record reads (a node's
+// background and title, a link's label text): finding them among the
+// children took half of a record on a board of 5,000 items. An item without
+// them (the node tests' stand-ins) is searched as before.
+export const PARTS = Symbol('board item parts');
+
 const val = (v, fallback) => (v === undefined || v === null ? fallback : v);
 const textOf = (shape) => (shape ? String(val(shape.attrs.text, '')) : '');
 
@@ -24,8 +30,9 @@ export function readSnapshot(layer) {
   for (const item of layer.children) {
     const a = item.attrs;
     if (a.name === 'node-group') {
-      const title = child(item, 'text');
-      if (!child(item, 'background') || !title) continue;
+      const parts = item[PARTS];
+      const title = parts ? parts.title : childNamed(item, 'text');
+      if (!(parts ? parts.background : childNamed(item, 'background')) || !title) continue;
       nodes.push({
         id: a.id,
         x: val(a.x, 0),
@@ -39,10 +46,12 @@ export function readSnapshot(layer) {
     } else if (a.name === 'link-group') {
       const ends = a.nodes;
       if (!Array.isArray(ends) || ends.length !== 2 || !ends[0] || !ends[1] || !a.linkType) continue;
-      links.push({ id: a.id, from: ends[0].attrs.id, to: ends[1].attrs.id, type: a.linkType, label: textOf(child(child(item, 'link-label-group'), 'link-label')) });
+      const parts = item[PARTS];
+      const label = parts ? parts.label : childNamed(childNamed(item, 'link-label-group'), 'link-label');
+      links.push({ id: a.id, from: ends[0].attrs.id, to: ends[1].attrs.id, type: a.linkType, label: textOf(label) });
     } else if (a.name === 'container-group') {
-      const rect = child(item, 'group-bg');
-      const title = child(item, 'group-title');
+      const rect = childNamed(item, 'group-bg');
+      const title = childNamed(item, 'group-title');
       if (!rect || !title) continue;
       groups.push({
         id: a.id,
