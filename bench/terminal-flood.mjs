@@ -1,6 +1,7 @@
 // The terminal under a flood: `head -c 50000000 /dev/urandom | base64` from
-// the Enter key to its last line on the screen, and key-to-paint latency in
-// the main editor while the flood runs.
+// the Enter key to its last line on the screen, key-to-paint latency in
+// the main editor while the flood runs, and Ctrl+C into an endless flood to
+// the shell's answer on the screen.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/terminal-flood.mjs (FLOOD_MB=50 by default)
 import { Key } from 'selenium-webdriver';
 import { sleep, tempHome, waitFor, withProgram } from '../tests/e2e/harness.mjs';
@@ -33,8 +34,15 @@ await withProgram({ home, timeout: 120000 }, async (s) => {
       window.__flood.events += 1;
       if (window.__flood.done === null && payload.data.includes('flood=42')) {
         window.__flood.done = performance.now();
-        // Written after everything before it; then the next frame paints it.
-        window.__terminalPage.term.write('', () => requestAnimationFrame(() => (window.__flood.shown = performance.now())));
+        // The page may still hold output back for a moment: the end is the
+        // first frame whose rows show the marker.
+        const onScreen = () =>
+          [...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes('flood=42'));
+        const frame = () => {
+          if (onScreen()) window.__flood.shown = performance.now();
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
       }
     });
   });
@@ -66,4 +74,29 @@ await withProgram({ home, timeout: 120000 }, async (s) => {
   if (!onScreen) throw new Error('the last line is not on the screen');
   console.log(`flood of ${megabytes} MB (base64: ${(flood.bytes / 1e6).toFixed(1)} MB of text in ${flood.events} events): Enter -> last line received ${((flood.done - t0) / 1000).toFixed(2)} s, painted ${((flood.shown - t0) / 1000).toFixed(2)} s`);
   console.log(`main editor during the flood, key -> paint: median ${median(lat).toFixed(1)} ms, max ${Math.max(...lat).toFixed(1)} ms (${lat.length} keys)`);
+
+  // Ctrl+C into an endless flood: the key to the shell's answer on the screen.
+  const stops = [];
+  for (let i = 0; i < 3; i++) {
+    await typeLine(s, 'base64 /dev/urandom');
+    await sleep(3000);
+    const marker = `stop=${40 + i}`;
+    await s.run((m) => {
+      window.__stop = { t: performance.now(), shown: null };
+      const frame = () => {
+        if ([...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes(m)))
+          window.__stop.shown = performance.now();
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }, marker);
+    const area = await s.driver.findElement({ css: '.xterm-helper-textarea' });
+    await s.driver.actions().keyDown(Key.CONTROL).sendKeys('c').keyUp(Key.CONTROL).perform();
+    await area.sendKeys(`echo "stop=$((${40 + i}))"`, Key.ENTER);
+    const stop = await waitFor(() => s.run(() => window.__stop.shown !== null && window.__stop), { timeout: 60000, interval: 100 });
+    stops.push(stop.shown - stop.t);
+  }
+  console.log(`Ctrl+C in an endless flood to the shell's answer on screen: ${stops.map((x) => x.toFixed(0)).join(', ')} ms`);
 });
+// The harness's timers would keep the process alive for minutes.
+process.exit(0);
