@@ -1,4 +1,5 @@
 /* Markdown Preview */
+import '../shared/title-buttons.css';
 import './markdown.css';
 import { type as osType } from '../shared/os.js';
 import { initMarkdownPreviewPage } from './app.js';

@@ -1,4 +1,5 @@
 /* 縦書きプレビュー */
+import '../shared/title-buttons.css';
 import './preview.css';
 import { initPreviewPage } from './app.js';
 
