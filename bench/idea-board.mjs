@@ -6,6 +6,7 @@
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-board.mjs
 import { Key, Origin } from 'selenium-webdriver';
 import { launch } from '../tests/e2e/harness.mjs';
+import { benchBoard } from './idea-fixture.mjs';
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -13,20 +14,7 @@ const median = (xs) => {
 };
 const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
 
-function bigBoard(nodes = 2000, links = 3000, cols = 50) {
-  const ids = Array.from({ length: nodes }, (_, i) => `node_bench-${i}`);
-  const snap = {
-    nodes: ids.map((id, i) => ({ id, x: (i % cols) * 160, y: Math.floor(i / cols) * 90, title: `場面 ${i}`, contentText: '', isTemplateItem: false, placeholder: '', parentId: null })),
-    links: [],
-    groups: [],
-  };
-  for (let i = 0; snap.links.length < links; i++) {
-    const from = i % nodes;
-    const to = snap.links.length < nodes - 1 ? from + 1 : (from + cols) % nodes;
-    snap.links.push({ id: `link_bench-${snap.links.length}`, from: ids[from], to: ids[to], type: 'arrow', label: i % 10 === 0 ? '伏線' : '' });
-  }
-  return snap;
-}
+const bigBoard = (nodes = 2000, links = 3000, cols = 50) => benchBoard(nodes, links, { cols });
 
 const s = await launch({ timeout: 120000 });
 try {

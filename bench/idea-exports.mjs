@@ -6,23 +6,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launch } from '../tests/e2e/harness.mjs';
+import { benchBoard } from './idea-fixture.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-function board(nodes, links, cols = 50) {
-  const ids = Array.from({ length: nodes }, (_, i) => `node_bench-${i}`);
-  const snap = {
-    nodes: ids.map((id, i) => ({ id, x: (i % cols) * 160, y: Math.floor(i / cols) * 90, title: `場面 ${i}`, contentText: i % 3 ? '' : `本文 ${i}\n二行目`, isTemplateItem: false, placeholder: '', parentId: null })),
-    links: [],
-    groups: [],
-  };
-  for (let i = 0; snap.links.length < links; i++) {
-    const from = i % nodes;
-    const to = snap.links.length < nodes - 1 ? from + 1 : (from + cols) % nodes;
-    snap.links.push({ id: `link_bench-${snap.links.length}`, from: ids[from], to: ids[to], type: 'arrow', label: i % 10 === 0 ? '伏線' : '' });
-  }
-  return snap;
-}
+const board = (nodes, links, cols = 50) =>
+  benchBoard(nodes, links, { cols, text: (i) => (i % 3 ? '' : `本文 ${i}\n二行目`) });
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-bench-'));
 const answers = path.join(dir, 'answers');
