@@ -2,7 +2,7 @@
 // windows by label, waiting for page conditions, the program's output and
 // its exit code. Each launch gets its own HOME and XDG_CONFIG_HOME.
 import { Builder } from 'selenium-webdriver';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -13,6 +13,27 @@ export const repoRoot = path.resolve(here, '../..');
 export const programPath = process.env.CALVENOR_BIN ?? path.join(repoRoot, 'build', 'calvenor2');
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+
+/**
+ * A screenshot of the session's window after a fresh paint. Under Xvfb WebKit
+ * can hand the driver a frame from before the last change; the focused
+ * windows titled `title` (an xdotool pattern), resized by a pixel and back,
+ * paint anew.
+ */
+export async function freshScreenshot(s, title) {
+  await s.invoke('plugin:window|set_focus', {});
+  for (const id of xdotool('search', '--name', title).split('\n').filter(Boolean)) {
+    const geo = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
+    xdotool('windowsize', id, String(Number(geo.WIDTH) + 1), geo.HEIGHT);
+    await sleep(300);
+    xdotool('windowsize', id, geo.WIDTH, geo.HEIGHT);
+  }
+  await s.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await sleep(1000);
+  return s.driver.takeScreenshot();
+}
 
 export const withTimeout = (promise, ms, what = 'operation') =>
   Promise.race([promise, sleep(ms).then(() => Promise.reject(new Error(`${what} timed out after ${ms} ms`)))]);

@@ -4,27 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { repoRoot, sleep } from './harness.mjs';
+import { freshScreenshot, repoRoot } from './harness.mjs';
 import { workspace, withEditor, tabs } from './main-helpers.mjs';
 
-const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-
-// Under Xvfb WebKit can hand the driver a frame from before the last change;
-// a focused window resized by a pixel and back paints anew.
-async function freshShot(s) {
-  await s.invoke('plugin:window|set_focus', {});
-  const ids = xdotool('search', '--name', '^calvenor-ver02$').split('\n').filter(Boolean);
-  for (const id of ids) {
-    const geo = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
-    xdotool('windowsize', id, String(Number(geo.WIDTH) + 1), geo.HEIGHT);
-    await sleep(300);
-    xdotool('windowsize', id, geo.WIDTH, geo.HEIGHT);
-  }
-  await s.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await sleep(1000);
-  return s.driver.takeScreenshot();
-}
+const freshShot = (s) => freshScreenshot(s, '^calvenor-ver02$');
 
 test('the main window with three tabs, light and dark', { timeout: 90000 }, async () => {
   const ws = workspace();

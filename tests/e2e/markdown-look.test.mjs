@@ -5,27 +5,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { repoRoot } from './harness.mjs';
+import { freshScreenshot, repoRoot } from './harness.mjs';
 import { workspace, withEditor } from './main-helpers.mjs';
-import { ctrl, openMarkdown, picture, sleep, writeFiles } from './markdown-helpers.mjs';
+import { ctrl, openMarkdown, picture, writeFiles } from './markdown-helpers.mjs';
 
-const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-
-// Under Xvfb WebKit can hand the driver a frame from before the last change;
-// a window resized by a pixel and back paints anew.
-async function freshShot(s) {
-  await s.invoke('plugin:window|set_focus', {});
-  for (const id of xdotool('search', '--name', '^Markdown Preview$').split('\n').filter(Boolean)) {
-    const geo = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
-    xdotool('windowsize', id, String(Number(geo.WIDTH) + 1), geo.HEIGHT);
-    await sleep(300);
-    xdotool('windowsize', id, geo.WIDTH, geo.HEIGHT);
-  }
-  await s.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await sleep(1000);
-  return s.driver.takeScreenshot();
-}
+const freshShot = (s) => freshScreenshot(s, '^Markdown Preview$');
 
 const text = [
   '# 第一章　雨の街',
