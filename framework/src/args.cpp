@@ -45,6 +45,13 @@ std::string describe_unexpected(const json& found, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", what, expected);
 }
 
+bool is_count(const json& v) { return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0); }
+
+std::expected<std::uint64_t, std::string> read_count(const json& v, std::string_view expected) {
+  if (!is_count(v)) return std::unexpected(describe_unexpected(v, expected));
+  return v.get<std::uint64_t>();
+}
+
 namespace {
 
 std::string out_of_range(const json& found, std::string_view expected) {

@@ -165,8 +165,6 @@ std::string encode_frame(json header, const char* key, const json& value) {
   return out;
 }
 
-bool is_count(const json& v) { return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0); }
-
 // The header of a frame, its parts put in place under `key`. Given the
 // frame's own string, a text at its start takes that string instead of a
 // copy: a fresh buffer of megabytes costs more in page faults than the copy.

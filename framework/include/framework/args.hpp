@@ -21,6 +21,12 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
 // `invalid type: string "true", expected a boolean`.
 std::string describe_unexpected(const json& found, std::string_view expected);
 
+// A whole number at or above zero. The JSON reader gives small ones as
+// signed integers, so a reader that takes only unsigned ones refuses them.
+bool is_count(const json& v);
+// The count, or the reader's mismatch text naming `expected` (e.g. "u64").
+std::expected<std::uint64_t, std::string> read_count(const json& v, std::string_view expected);
+
 class Args {
  public:
   explicit Args(const Invocation& inv) : name_(inv.name()), args_(inv.args()) {}

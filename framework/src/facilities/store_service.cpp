@@ -156,11 +156,7 @@ std::expected<json, std::string> Service::load(const std::string& command, const
 
 std::expected<Service::Open*, std::string> Service::by_rid(const std::string& command, const json& args) {
   Args a(command, args);
-  auto rid = a.custom("rid", [](const json& v) -> std::expected<std::uint64_t, std::string> {
-    if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<std::int64_t>() >= 0))
-      return std::unexpected(describe_unexpected(v, "u32"));
-    return v.get<std::uint64_t>();
-  });
+  auto rid = a.custom("rid", [](const json& v) { return read_count(v, "u32"); });
   if (!rid) return std::unexpected(rid.error());
   if (*rid == 0 || *rid > stores_.size()) return std::unexpected("resource id " + std::to_string(*rid) + " is invalid");
   return stores_[*rid - 1].get();

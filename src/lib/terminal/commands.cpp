@@ -21,11 +21,6 @@ Result ack_pty_command(const fw::Call& call, std::uint64_t session) {
   return ack_pty(call.app.state<TerminalState>(), session);
 }
 
-// The bridge's parser gives small whole numbers as signed integers.
-std::expected<std::uint64_t, std::string> read_session(const fw::json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-  if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return std::uint64_t(v.get<std::int64_t>());
-  return std::unexpected(fw::describe_unexpected(v, "u64"));
-}
+std::expected<std::uint64_t, std::string> read_session(const fw::json& v) { return fw::read_count(v, "u64"); }
 
 }  // namespace calvenor::terminal
