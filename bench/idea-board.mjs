@@ -6,7 +6,7 @@
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-board.mjs
 import { Key, Origin } from 'selenium-webdriver';
 import { launch } from '../tests/e2e/harness.mjs';
-import { benchBoard } from './idea-fixture.mjs';
+import { benchBoard, openBoard } from './idea-fixture.mjs';
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -18,11 +18,7 @@ const bigBoard = (nodes = 2000, links = 3000, cols = 50) => benchBoard(nodes, li
 
 const s = await launch({ timeout: 120000 });
 try {
-  await s.window('main');
-  await s.waitForPage(() => !!(window.__editorApp && window.__editorApp.started), { timeout: 30000 });
-  await s.invoke('open_idea_processor', {});
-  await s.window('idea_processor');
-  await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
+  await openBoard(s);
   // The board arrives the way an undo brings one back: as a history entry restored by Ctrl+Y.
   const restoreMs = await s.run(async (text) => {
     const { board } = window.__ideaBoard;

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launch } from '../tests/e2e/harness.mjs';
-import { benchBoard } from './idea-fixture.mjs';
+import { benchBoard, openBoard } from './idea-fixture.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -22,11 +22,7 @@ const whole = (file, end) => fs.existsSync(file) && fs.readFileSync(file, 'latin
 
 const s = await launch({ timeout: 120000, env: { CALVENOR_TEST_DIALOGS: answers } });
 try {
-  await s.window('main');
-  await s.waitForPage(() => !!(window.__editorApp && window.__editorApp.started), { timeout: 30000 });
-  await s.invoke('open_idea_processor', {});
-  await s.window('idea_processor');
-  await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
+  await openBoard(s);
   // A board arrives as an undo brings one back: a history entry restored by Ctrl+Y.
   const load = (snap) =>
     s.run(async (text) => {

@@ -8,7 +8,8 @@
 // Run: LINKS=0 CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-files.mjs
 import fs from 'node:fs';
 import { launch } from '../tests/e2e/harness.mjs';
-import { editorReady, workspace } from '../tests/e2e/main-helpers.mjs';
+import { openBoard } from './idea-fixture.mjs';
+import { workspace } from '../tests/e2e/main-helpers.mjs';
 import JSZip from 'jszip';
 
 const rounds = Number(process.env.ROUNDS ?? 5);
@@ -47,10 +48,7 @@ fs.writeFileSync(source, await zip.generateAsync({ type: 'uint8array', compressi
 
 const s = await launch({ timeout: 120000, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
 try {
-  await editorReady(s);
-  await s.invoke('open_idea_processor', {});
-  await s.window('idea_processor');
-  await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
+  await openBoard(s);
 
   const click = (id) => s.run((i) => {
     window.__ms = undefined;

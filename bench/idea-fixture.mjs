@@ -1,3 +1,5 @@
+import { editorReady } from '../tests/e2e/main-helpers.mjs';
+
 // The synthetic board the idea-board benches load: a grid of nodes, linked
 // along each row and then down the columns, every tenth link labelled.
 export function benchBoard(nodes, links, { cols = 50, text = () => '' } = {}) {
@@ -13,4 +15,12 @@ export function benchBoard(nodes, links, { cols = 50, text = () => '' } = {}) {
     snap.links.push({ id: `link_bench-${snap.links.length}`, from: ids[from], to: ids[to], type: 'arrow', label: i % 10 === 0 ? '伏線' : '' });
   }
   return snap;
+}
+
+/** The main editor up, then the idea board opened and started. */
+export async function openBoard(s) {
+  await editorReady(s);
+  await s.invoke('open_idea_processor', {});
+  await s.window('idea_processor');
+  await s.waitForPage(() => window.__ideaBoard?.board.started, { timeout: 30000 });
 }
