@@ -48,10 +48,67 @@ if (!window.__HOST__) {
     }
   });
 
-  // The page never sees which way a call went: small calls as script
-  // messages, long texts and bytes as frames.
+  // The web process's bridge extension, when it is there: calls go through
+  // memory shared with the program. Taken off the window before any page
+  // script runs.
+  const shared = window.__fwShared || null;
+  delete window.__fwShared;
+
+  // Two buffers kept warm, one for request frames and one for replies: a
+  // fresh one of megabytes costs more in page faults than the copy. Each is
+  // lent to one call at a time.
+  const KEEP_AT_MOST = 64 * 1024 * 1024;
+  const spares = { request: null, reply: null };
+  const held = { request: false, reply: false };
+  const borrow = (which, n) => {
+    if (held[which] || n > KEEP_AT_MOST) return new Uint8Array(n);
+    if (!spares[which] || spares[which].length < n) spares[which] = new Uint8Array(n);
+    held[which] = true;
+    return spares[which];
+  };
+  const giveBack = (which, buffer) => {
+    if (buffer === spares[which]) held[which] = false;
+  };
+
+  // A call through the extension; false when it cannot take it now (another
+  // call holds its request region, or the frame is too large).
+  const sendShared = (cmd, args, settle) => {
+    let message;
+    let lent = null;
+    try {
+      message = fwWire.needsFrame(args)
+        ? fwWire.encodeRequest(cmd, args, (n) => (lent = borrow('request', n)))
+        : String(cmd) + fwWire.SEP + JSON.stringify(args === undefined ? {} : args);
+    } catch {
+      if (lent) giveBack('request', lent);
+      return false;
+    }
+    let reply = null;
+    const sent = shared.call(
+      message,
+      (answer, n) => {
+        let result;
+        try {
+          result = typeof answer === 'string' ? fwWire.readReply(answer) : fwWire.decodeFrame(answer.subarray(0, n));
+        } catch (err) {
+          result = { ok: false, error: String(err) };
+        }
+        if (reply) giveBack('reply', reply);
+        settle(result);
+      },
+      (n) => (reply = borrow('reply', n)),
+    );
+    // call() has copied the request frame out by now.
+    if (lent) giveBack('request', lent);
+    return sent;
+  };
+
+  // The page never sees which way a call went: through the extension, or
+  // small calls as script messages and long texts and bytes as frames.
   const invoke = (cmd, args) =>
     new Promise((resolve, reject) => {
+      const settleShared = (result) => (result.ok ? resolve(result.value) : reject(result.error));
+      if (shared && sendShared(cmd, args, settleShared)) return;
       const id = nextId++;
       let detail;
       try {

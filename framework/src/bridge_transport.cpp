@@ -2,12 +2,16 @@
 
 #include "framework/handle.hpp"
 #include "framework/main_thread.hpp"
+#include "framework/posix/shared_region.hpp"
 #include "scheme_response.hpp"
+#include "shared_wire.hpp"
 #include "window_gtk.hpp"
 #include "wire.hpp"
 
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -126,12 +130,77 @@ std::shared_ptr<GtkWindowImpl> calling_window(App& app, WebKitURISchemeRequest* 
   return nullptr;
 }
 
+using posix::shared_region;
+using posix::unique_fd;
+using message_ptr = gobject_ptr<WebKitUserMessage>;
+
+unique_fd fd_at(WebKitUserMessage* msg, gint32 index) {
+  GUnixFDList* fds = webkit_user_message_get_fd_list(msg);
+  if (index < 0 || !fds) return unique_fd();
+  return unique_fd(g_unix_fd_list_get(fds, index, nullptr));
+}
+
+GVariant* bytes_variant(std::string_view text) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.data(), text.size(), 1);
+}
+
+// A call from the web process's extension: a text reply goes in the message,
+// a frame into the reply region the page lent (or a new one when it does not
+// fit), written on the answering thread.
+class SharedReply final : public Invocation::Reply {
+ public:
+  SharedReply(WebKitUserMessage* msg, unique_fd reply_region) : msg_(retain(msg)), region_(std::move(reply_region)) {}
+  ~SharedReply() override {
+    if (msg_) error("the command ended without an answer");
+  }
+
+  void value(const json& v) override {
+    if (!wire::needs_frame(v)) return send_text(wire::message_ok(v));
+    std::string frame = wire::encode_reply_frame(v);
+    unique_fd own;
+    if (region_ && posix::file_size(region_.get()) >= static_cast<long long>(frame.size())) {
+      own = std::move(region_);
+    } else if (auto made = shared_region::create(frame.size())) {
+      own.reset(::dup(made->fd()));
+      std::memcpy(made->data(), frame.data(), frame.size());
+      return send(bytes_variant(""), frame.size(), std::move(own), true);
+    } else {
+      return send_text(wire::message_error(made.error()));
+    }
+    auto mapped = shared_region::map(std::move(own), frame.size());
+    if (!mapped) return send_text(wire::message_error(mapped.error()));
+    std::memcpy(mapped->data(), frame.data(), frame.size());
+    send(bytes_variant(""), frame.size(), unique_fd(), false);
+  }
+  void error(std::string text) override { send_text(wire::message_error(text)); }
+
+ private:
+  void send_text(const std::string& text) { send(bytes_variant(text), 0, unique_fd(), false); }
+
+  void send(GVariant* text, std::size_t length, unique_fd region, bool attach) {
+    GVariant* params = g_variant_ref_sink(text);
+    auto fds = adopt(g_unix_fd_list_new());
+    gint32 index = attach ? g_unix_fd_list_append(fds.get(), region.get(), nullptr) : -1;
+    auto reply_params = g_variant_new(shared_wire::kReplyFormat, params, guint64(length), index);
+    g_variant_unref(params);
+    auto reply = std::make_shared<message_ptr>(
+        adopt(WEBKIT_USER_MESSAGE(g_object_ref_sink(webkit_user_message_new_with_fd_list(shared_wire::kCallName, reply_params, fds.get())))));
+    run_on_main([msg = std::make_shared<message_ptr>(std::move(msg_)), reply] {
+      webkit_user_message_send_reply(msg->get(), reply->get());
+    });
+  }
+
+  message_ptr msg_;
+  unique_fd region_;
+};
+
 }  // namespace
 
-void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message, WebKitScriptMessageReply* reply,
-                       JSCContext* context) {
+namespace {
+
+// A script-message text, whichever way it came.
+void route_text(App& app, GtkWindowImpl& window, std::string_view message, std::shared_ptr<Invocation::Reply> answer) {
   auto msg = wire::split_message(message);
-  auto answer = std::make_shared<MessageReply>(reply, context);
   if (msg.origin != "app://localhost" || !window.shows_own_origin() || window.destroyed())
     return answer->error(not_allowed(msg.cmd));
   if (msg.cmd == wire::kDragCommand) {
@@ -145,6 +214,45 @@ void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message
   auto args = wire::parse_args(msg.args);
   if (!args) return answer->error(not_json(msg.cmd));
   route_message(app, window, std::string(msg.cmd), std::move(*args), std::move(answer));
+}
+
+}  // namespace
+
+void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message, WebKitScriptMessageReply* reply,
+                       JSCContext* context) {
+  route_text(app, window, message, std::make_shared<MessageReply>(reply, context));
+}
+
+bool on_bridge_user_message(App& app, GtkWindowImpl& window, WebKitUserMessage* msg) {
+  if (std::strcmp(webkit_user_message_get_name(msg), shared_wire::kCallName) != 0) return false;
+  GVariant* params = webkit_user_message_get_parameters(msg);
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(shared_wire::kCallType))) return false;
+  GVariant* text_variant = nullptr;
+  guint64 frame_length = 0;
+  gint32 request_index = -1, reply_index = -1;
+  g_variant_get(params, shared_wire::kCallFormat, &text_variant, &frame_length, &request_index, &reply_index);
+  handle<GVariant, g_variant_unref> text(text_variant);
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_variant_get_fixed_array(text.get(), &size, 1));
+  std::string_view message(data ? data : "", size);
+  auto answer = std::make_shared<SharedReply>(msg, fd_at(msg, reply_index));
+  if (!frame_length) {
+    route_text(app, window, message, std::move(answer));
+    return true;
+  }
+  // A frame: the text is the stamped origin alone.
+  if (message != "app://localhost" || !window.shows_own_origin() || window.destroyed()) {
+    answer->error(not_allowed("call"));
+    return true;
+  }
+  auto region = shared_region::map(fd_at(msg, request_index), frame_length);
+  auto decoded = region ? wire::decode_request_frame(std::string_view(region->data(), region->size())) : std::nullopt;
+  if (!decoded) {
+    answer->error(not_json("?"));
+    return true;
+  }
+  route_message(app, window, std::move(decoded->cmd), std::move(decoded->args), std::move(answer));
+  return true;
 }
 
 bool serve_bridge_request(App& app, WebKitURISchemeRequest* request) {

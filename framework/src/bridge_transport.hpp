@@ -10,6 +10,10 @@ namespace fw {
 void on_bridge_message(App& app, GtkWindowImpl& window, std::string_view message, WebKitScriptMessageReply* reply,
                        JSCContext* context);
 
+// A call from the web process's bridge extension (shared_wire.hpp): false
+// when the message is not one.
+bool on_bridge_user_message(App& app, GtkWindowImpl& window, WebKitUserMessage* msg);
+
 // app://localhost/__fw/...: false when the path is not the bridge's.
 bool serve_bridge_request(App& app, WebKitURISchemeRequest* request);
 

@@ -41,6 +41,12 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), app);
 }
 
+void on_initialize_extensions(WebKitWebContext* ctx, gpointer data) {
+  const auto& dir = static_cast<App*>(data)->context().web_extension_dir;
+  if (dir.empty()) return;
+  webkit_web_context_set_web_extensions_directory(ctx, dir.c_str());
+}
+
 }  // namespace
 
 void init_web_context(App& app) {
@@ -49,6 +55,10 @@ void init_web_context(App& app) {
   impl.web_context = adopt(webkit_web_context_new());
   WebKitWebContext* ctx = impl.web_context.get();
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  // The sandbox shows the web process only the system's folders.
+  if (const auto& dir = impl.ctx.web_extension_dir; !dir.empty() && std::filesystem::is_directory(dir))
+    webkit_web_context_add_path_to_sandbox(ctx, dir.c_str(), TRUE);
+  g_signal_connect(ctx, "initialize-web-extensions", G_CALLBACK(on_initialize_extensions), &app);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(app, ctx);
   register_file_scheme(app, ctx);

@@ -218,6 +218,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   if (cfg_.own_page) g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), &app_);
   if (cfg_.own_page) g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), &app_);
   if (cfg_.own_page) g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
+  if (cfg_.own_page) g_signal_connect(view_, "user-message-received", G_CALLBACK(on_user_message), this);
   if (std::getenv("FW_TRACE_LOAD")) g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), this);
   if (cfg_.own_page) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
@@ -288,6 +289,11 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   const char* bytes = static_cast<const char*>(g_bytes_get_data(raw.get(), &size));
   on_bridge_message(self->app_, *self, std::string_view(bytes ? bytes : "", size), reply, jsc_value_get_context(value));
   return TRUE;
+}
+
+gboolean GtkWindowImpl::on_user_message(WebKitWebView*, WebKitUserMessage* msg, gpointer data) {
+  auto* self = static_cast<GtkWindowImpl*>(data);
+  return on_bridge_user_message(self->app_, *self, msg) ? TRUE : FALSE;
 }
 
 gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

@@ -55,6 +55,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   const std::string& relay_token() const noexcept { return token_; }
 
  private:
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* msg, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);

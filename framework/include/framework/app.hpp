@@ -53,6 +53,9 @@ struct Context {
   AssetTable assets;
   std::shared_ptr<const Permissions> permissions;
   std::filesystem::path resource_dir;
+  // Where the bridge's web-process extension lies; empty: calls take the
+  // script-message and fetch paths only.
+  std::filesystem::path web_extension_dir;
   bool allow_automation = false;  // WebDriver may drive the windows
   std::map<std::string, std::string> page_values;  // added to every page's API object
 };

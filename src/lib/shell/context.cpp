@@ -101,18 +101,33 @@ fw::Context make_context() {
   ctx.assets = fw::AssetTable(embedded_pages());
   ctx.permissions = load_permissions();
   ctx.resource_dir = resource_dir();
+  ctx.web_extension_dir = web_extension_dir();
   ctx.allow_automation = automation_enabled();
   if (auto origin = test_ai_origin()) ctx.page_values["testAiOrigin"] = *origin;
   return ctx;
 }
 
-std::filesystem::path resource_dir() {
+namespace {
+
+// The program in the build tree uses the sources' resources and the
+// extension built beside it.
+bool in_build_tree() {
   namespace fs = std::filesystem;
-  if (const char* o = std::getenv("CALVENOR_RESOURCE_DIR"); o && *o) return o;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::equivalent(exe.parent_path(), CALVENOR_BUILD_DIR, ec)) return CALVENOR_SOURCE_DIR;
-  return CALVENOR_INSTALLED_RESOURCES;
+  return !ec && fs::equivalent(exe.parent_path(), CALVENOR_BUILD_DIR, ec);
+}
+
+}  // namespace
+
+std::filesystem::path resource_dir() {
+  if (const char* o = std::getenv("CALVENOR_RESOURCE_DIR"); o && *o) return o;
+  return in_build_tree() ? std::filesystem::path(CALVENOR_SOURCE_DIR) : std::filesystem::path(CALVENOR_INSTALLED_RESOURCES);
+}
+
+std::filesystem::path web_extension_dir() {
+  return in_build_tree() ? std::filesystem::path(CALVENOR_BUILD_DIR) / "web-extension"
+                         : std::filesystem::path(CALVENOR_INSTALLED_WEB_EXTENSION);
 }
 
 }  // namespace calvenor::shell
