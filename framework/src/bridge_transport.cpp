@@ -156,21 +156,14 @@ class SharedReply final : public Invocation::Reply {
 
   void value(const json& v) override {
     if (!wire::needs_frame(v)) return send_text(wire::message_ok(v));
-    std::string frame = wire::encode_reply_frame(v);
-    unique_fd own;
-    if (region_ && posix::file_size(region_.get()) >= static_cast<long long>(frame.size())) {
-      own = std::move(region_);
-    } else if (auto made = shared_region::create(frame.size())) {
-      own.reset(::dup(made->fd()));
-      std::memcpy(made->data(), frame.data(), frame.size());
-      return send(bytes_variant(""), frame.size(), std::move(own), true);
-    } else {
-      return send_text(wire::message_error(made.error()));
-    }
-    auto mapped = shared_region::map(std::move(own), frame.size());
-    if (!mapped) return send_text(wire::message_error(mapped.error()));
-    std::memcpy(mapped->data(), frame.data(), frame.size());
-    send(bytes_variant(""), frame.size(), unique_fd(), false);
+    const wire::ReplyFrame frame(v);
+    const std::size_t size = frame.size();
+    const bool fits = region_ && posix::file_size(region_.get()) >= static_cast<long long>(size);
+    auto region = fits ? shared_region::map(std::move(region_), size) : shared_region::create(size);
+    if (!region) return send_text(wire::message_error(region.error()));
+    frame.write_to(region->data());
+    if (fits) return send(bytes_variant(""), size, unique_fd(), false);
+    send(bytes_variant(""), size, unique_fd(::dup(region->fd())), true);
   }
   void error(std::string text) override { send_text(wire::message_error(text)); }
 

@@ -142,26 +142,50 @@ std::string_view part_bytes(const json& v) {
   return v.get_ref<const std::string&>();
 }
 
-std::string encode_frame(json header, const char* key, const json& value) {
+// A frame's parts (pointing into the value) and its header text.
+struct Layout {
   std::vector<Part> parts;
+  std::string head;
+  std::size_t size = 0;
+};
+
+Layout lay_out(json header, const char* key, const json& value) {
+  Layout l;
   json path = json::array();
-  header[key] = strip(value, path, parts);
+  header[key] = strip(value, path, l.parts);
   json list = json::array();
   std::size_t body = 0;
-  for (const auto& p : parts) {
+  for (const auto& p : l.parts) {
     json entry = json::array({p.value->is_binary() ? "b" : "t", part_bytes(*p.value).size()});
     for (const auto& step : p.path) entry.push_back(step);
     list.push_back(std::move(entry));
     body += part_bytes(*p.value).size();
   }
   header["parts"] = std::move(list);
-  std::string head = header.dump(-1, ' ', false, json::error_handler_t::replace);
+  l.head = header.dump(-1, ' ', false, json::error_handler_t::replace);
+  l.size = body + l.head.size() + 4;
+  return l;
+}
+
+void write_layout(const Layout& l, char* out) {
+  for (const auto& p : l.parts) {
+    auto bytes = part_bytes(*p.value);
+    std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
+  }
+  std::memcpy(out, l.head.data(), l.head.size());
+  out += l.head.size();
+  auto n = std::uint32_t(l.head.size());
+  for (int i = 0; i < 4; ++i) out[i] = char((n >> (8 * i)) & 0xff);
+}
+
+std::string encode_frame(json header, const char* key, const json& value) {
+  Layout l = lay_out(std::move(header), key, value);
   std::string out;
-  out.reserve(body + head.size() + 4);
-  for (const auto& p : parts) out += part_bytes(*p.value);
-  out += head;
-  auto n = std::uint32_t(head.size());
-  for (int i = 0; i < 4; ++i) out.push_back(char((n >> (8 * i)) & 0xff));
+  out.resize_and_overwrite(l.size, [&](char* p, std::size_t n) {
+    write_layout(l, p);
+    return n;
+  });
   return out;
 }
 
@@ -359,6 +383,14 @@ std::string message_frame(const json& value) {
 }
 
 std::string encode_reply_frame(const json& value) { return encode_frame(json{{"ok", true}}, "value", value); }
+
+struct ReplyFrame::Impl {
+  Layout layout;
+};
+ReplyFrame::ReplyFrame(const json& value) : impl_(std::make_unique<Impl>(lay_out(json{{"ok", true}}, "value", value))) {}
+ReplyFrame::~ReplyFrame() = default;
+std::size_t ReplyFrame::size() const noexcept { return impl_->layout.size; }
+void ReplyFrame::write_to(char* out) const { write_layout(impl_->layout, out); }
 
 std::string encode_error_frame(std::string_view error) {
   return encode_frame(json{{"ok", false}, {"error", std::string(error)}}, "value", nullptr);

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,21 @@ std::string message_error(std::string_view error);
 std::string message_frame(const json& value);  // "T" + header + "\n" + parts
 
 std::string encode_reply_frame(const json& value);
+
+// A reply frame laid out, to be written where its size says (straight into
+// shared memory, without a string of megabytes in between). Points into the
+// value, which must outlive it.
+class ReplyFrame {
+ public:
+  explicit ReplyFrame(const json& value);
+  ~ReplyFrame();
+  std::size_t size() const noexcept;
+  void write_to(char* out) const;  // size() bytes, as encode_reply_frame gives them
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 std::string encode_error_frame(std::string_view error);
 
 struct Reply {

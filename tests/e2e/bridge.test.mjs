@@ -172,6 +172,28 @@ test('long texts and bytes cross as they are, in both directions', async () => {
   assert.equal(fs.readFileSync(bin).length, 300000);
 });
 
+test('long calls in flight at once each get their own answer, and page scripts never see the shared channel', async () => {
+  const dir = fs.mkdtempSync(path.join(s.home, 'many-'));
+  const r = await s.run(async (dir) => {
+    const host = window.__HOST__;
+    // Replies from 0.5 MB to 3 MB: past the first reply buffer, which then grows.
+    const texts = [1, 2, 4, 6].map((n, i) => `${i}章`.repeat(n * 100000));
+    const paths = texts.map((_, i) => `${dir}/part${i}.md`);
+    await Promise.all(texts.map((content, i) => host.invoke('write_file', { path: paths[i], content, encoding: 'UTF-8' })));
+    const together = await Promise.all(paths.map((p) => host.invoke('read_file', { path: p })));
+    const oneByOne = [];
+    for (const p of paths) oneByOne.push(await host.invoke('read_file', { path: p }));
+    return {
+      together: together.map((b, i) => b.content === texts[i]),
+      oneByOne: oneByOne.map((b, i) => b.content === texts[i]),
+      channel: typeof window.__fwShared,
+    };
+  }, dir);
+  assert.deepEqual(r.together, [true, true, true, true]);
+  assert.deepEqual(r.oneByOne, [true, true, true, true]);
+  assert.equal(r.channel, 'undefined');
+});
+
 test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {
   const dir = fs.mkdtempSync(path.join(s.home, 'surrogate-'));
   const small = path.join(dir, 'small.md');

@@ -1,5 +1,7 @@
 #include "documents/utf8.hpp"
 
+#include <simdjson.h>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -95,6 +97,9 @@ inline SequenceCheck check_sequence(const std::uint8_t* s, std::size_t i, std::s
 }  // namespace
 
 std::optional<Utf8Error> find_utf8_error(std::string_view bytes) {
+  // The vectorised check answers a valid text (nearly every file) in a
+  // fraction of the walk below, which is left to find where an error is.
+  if (simdjson::validate_utf8(bytes.data(), bytes.size())) return std::nullopt;
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
