@@ -1,10 +1,12 @@
 // The safe replace as the store and the exports use it: a fixed mode, a link
 // followed, and a replace given up before its commit leaving nothing behind.
 #include "framework/posix/safe_replace.hpp"
+#include "framework/posix/shared_region.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +58,25 @@ TEST_F(SafeReplace, AReplaceGivenUpBeforeItsCommitLeavesTheTargetAndNoTemporaryF
   }
   EXPECT_EQ(read("book.epub"), "old");
   EXPECT_EQ(entries(), 1u);
+}
+
+// A region as the bridge passes it: written through one mapping, read through
+// the mapping its descriptor gives in the other process.
+TEST(SharedRegion, WhatOneMappingWritesTheOtherReadsAndAShortFileIsRefused) {
+  auto made = fw::posix::shared_region::create(3 << 20);
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_GE(made->size(), std::size_t(3) << 20);
+  std::memcpy(made->data() + (2 << 20), "章", 3);
+
+  auto other = fw::posix::shared_region::map(fw::posix::unique_fd(::dup(made->fd())), (2 << 20) + 3);
+  ASSERT_TRUE(other) << other.error();
+  EXPECT_EQ(std::string_view(other->data() + (2 << 20), 3), "章");
+  other->data()[0] = 'x';
+  EXPECT_EQ(made->data()[0], 'x');
+
+  auto too_long = fw::posix::shared_region::map(fw::posix::unique_fd(::dup(made->fd())), (4 << 20));
+  ASSERT_FALSE(too_long);
+  EXPECT_EQ(too_long.error(), "the shared region is shorter than its message");
 }
 
 }  // namespace

@@ -123,6 +123,12 @@ TEST(Wire, FramesRoundTripLongTextsAndBytes) {
   EXPECT_EQ(request->cmd, "write_file");
   EXPECT_EQ(request->args, value);
 
+  // Laid out first and written into memory of its size, the frame is the same.
+  const wire::ReplyFrame laid_out(value);
+  std::string written(laid_out.size(), '\0');
+  laid_out.write_to(written.data());
+  EXPECT_EQ(written, wire::encode_reply_frame(value));
+
   auto whole = wire::decode_reply_frame(wire::encode_reply_frame(json::binary({7, 8, 9})));
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->value, json::binary({7, 8, 9}));

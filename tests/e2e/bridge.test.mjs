@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, sleep, waitFor } from './harness.mjs';
+import { longTextsAndBytes, longCallsAtOnce, manySmallCalls } from './bridge-cases.mjs';
 
 let s;
 before(async () => {
@@ -143,55 +144,13 @@ test('window toggles: twice closes, three times opens, racing calls make one win
   await s.invoke('open_export_window', {});
 });
 
-test('long texts and bytes cross as they are, in both directions', async () => {
-  const dir = fs.mkdtempSync(path.join(s.home, 'wire-'));
-  const text = path.join(dir, 'long.md');
-  const bin = path.join(dir, 'song.bin');
-  const r = await s.run(async (text, bin) => {
-    const long = '# 第一章\r\n' + '「あ」\u{1F600}\\"\u0000'.repeat(40000);
-    const bytes = new Uint8Array(300000).map((_, i) => (i * 7) & 255);
-    const host = window.__HOST__;
-    await host.invoke('write_file', { path: text, content: long, encoding: 'UTF-8' });
-    const back = await host.invoke('read_file', { path: text });
-    await host.invoke('force_save_file', { path: bin, content: bytes });
-    const read = await host.invoke('read_binary_file', { path: bin });
-    const small = await host.invoke('read_binary_file', { path: text.replace('long.md', 'tiny.bin') }).catch((e) => e);
-    return {
-      same: back.content === long,
-      keys: Object.keys(back).sort(),
-      isBytes: read instanceof Uint8Array,
-      bytesSame: read.length === bytes.length && read.every((b, i) => b === bytes[i]),
-      small,
-    };
-  }, text, bin);
-  assert.deepEqual(r.keys, ['content', 'encoding', 'lineEnding']);
-  assert.ok(r.same, 'the text came back as it was written');
-  assert.ok(r.isBytes, 'bytes arrive as a Uint8Array');
-  assert.ok(r.bytesSame, 'the bytes came back as they were written');
-  assert.match(String(r.small), /No such file|os error 2/);
-  assert.equal(fs.readFileSync(bin).length, 300000);
-});
+test('long texts and bytes cross as they are, in both directions', () => longTextsAndBytes(s));
+
+test('small calls in flight at once are each answered with their own value', () => manySmallCalls(s));
 
 test('long calls in flight at once each get their own answer, and page scripts never see the shared channel', async () => {
-  const dir = fs.mkdtempSync(path.join(s.home, 'many-'));
-  const r = await s.run(async (dir) => {
-    const host = window.__HOST__;
-    // Replies from 0.5 MB to 3 MB: past the first reply buffer, which then grows.
-    const texts = [1, 2, 4, 6].map((n, i) => `${i}章`.repeat(n * 100000));
-    const paths = texts.map((_, i) => `${dir}/part${i}.md`);
-    await Promise.all(texts.map((content, i) => host.invoke('write_file', { path: paths[i], content, encoding: 'UTF-8' })));
-    const together = await Promise.all(paths.map((p) => host.invoke('read_file', { path: p })));
-    const oneByOne = [];
-    for (const p of paths) oneByOne.push(await host.invoke('read_file', { path: p }));
-    return {
-      together: together.map((b, i) => b.content === texts[i]),
-      oneByOne: oneByOne.map((b, i) => b.content === texts[i]),
-      channel: typeof window.__fwShared,
-    };
-  }, dir);
-  assert.deepEqual(r.together, [true, true, true, true]);
-  assert.deepEqual(r.oneByOne, [true, true, true, true]);
-  assert.equal(r.channel, 'undefined');
+  await longCallsAtOnce(s);
+  assert.equal(await s.run(() => typeof window.__fwShared), 'undefined');
 });
 
 test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {

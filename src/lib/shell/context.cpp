@@ -126,6 +126,7 @@ std::filesystem::path resource_dir() {
 }
 
 std::filesystem::path web_extension_dir() {
+  if (const char* o = std::getenv("CALVENOR_WEB_EXTENSION_DIR")) return o;
   return in_build_tree() ? std::filesystem::path(CALVENOR_BUILD_DIR) / "web-extension"
                          : std::filesystem::path(CALVENOR_INSTALLED_WEB_EXTENSION);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Paths, reads and writes as the document, export and store code needs them.
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/posix/unique_fd.hpp"
 
@@ -28,5 +30,7 @@ std::expected<unique_dir, std::string> open_directory(const std::string& path);
 // without a writer), and anything but a regular file is refused before a
 // byte is read, so an endless device is never read into memory.
 std::expected<std::string, std::string> read_regular_file(const std::string& path);
+// The same as bytes.
+std::expected<std::vector<std::uint8_t>, std::string> read_regular_file_bytes(const std::string& path);
 
 }  // namespace fw::posix
