@@ -1,6 +1,7 @@
 // Main world: the global page API object. Wrapped by the native side in a
-// function that defines __fw_label (the window's label), __fw_init and
-// __fw_members (functions that add the facilities' page members).
+// function that defines __fw_label (the window's label), __fw_init,
+// __fw_members (functions that add the facilities' page members) and
+// __fw_automation (true when WebDriver may drive the program).
 if (!window.__HOST__) {
   const pending = new Map();
   let nextId = 1;
@@ -107,6 +108,9 @@ if (!window.__HOST__) {
   // small calls as script messages and long texts and bytes as frames.
   const invoke = (cmd, args) =>
     new Promise((resolve, reject) => {
+      // Under automation a test sees each call the page makes, whichever way
+      // it goes (the extension's calls never pass the relay's event).
+      if (__fw_automation) document.dispatchEvent(new CustomEvent('__fw_call', { detail: { cmd, args } }));
       const settleShared = (result) => (result.ok ? resolve(result.value) : reject(result.error));
       if (shared && sendShared(cmd, args, settleShared)) return;
       const id = nextId++;

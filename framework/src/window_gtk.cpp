@@ -266,8 +266,10 @@ void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
   std::string members;
   for (const auto& extra : page_scripts(app_)) members += extra + ",\n";
   std::string api =
-      fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];{}\n{}\n}})();",
-                  json_string(cfg_.label), page_init_json(app_, cfg_.label), members, scripts::wire, scripts::page_api);
+      fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];"
+                  "const __fw_automation={};{}\n{}\n}})();",
+                  json_string(cfg_.label), page_init_json(app_, cfg_.label), members,
+                  app_.context().allow_automation ? "true" : "false", scripts::wire, scripts::page_api);
   user_script_ptr page(webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, page.get());

@@ -117,7 +117,6 @@ test('printing writes an A4 PDF of the sheet alone, from the button and from Ctr
     assert.ok(sizes.length >= 1, info);
     for (const size of sizes) assert.equal(size, '595 x 842 pts (A4)');
     const text = pdfText(pdfs[0]);
-    fs.copyFileSync(pdfs[0], '/tmp/kx/print.pdf');
     assert.equal(pageCount(info), 1, 'one sheet, one page');
     assert.match(text, /第一章 雨の街/);
     assert.match(text, /祖母の家は、その通りのいちばん奥にある。/);

@@ -71,17 +71,10 @@ export async function buildStoryBoard(s) {
 /** Records the board page's dialog requests: save dialogs and message boxes. */
 export async function spyDialogs(s) {
   await spyRequests(s, 'plugin:dialog|save', '__saves');
-  await s.run(() => {
-    window.__messages = [];
-    document.addEventListener('__fw_req', (e) => {
-      if (typeof e.detail !== 'string') return;
-      const [, c, body] = e.detail.split('\u0000');
-      if (c === 'plugin:dialog|message') window.__messages.push(JSON.parse(body).message);
-    });
-  });
+  await spyRequests(s, 'plugin:dialog|message', '__messages');
 }
 export const saves = (s) => s.run(() => window.__saves.map((r) => r.options));
-export const messages = (s) => s.run(() => window.__messages);
+export const messages = (s) => s.run(() => window.__messages.map((r) => r.message));
 
 /** A PNG's size and its first pixel, with its image data inflated to prove it whole. */
 export function readPng(bytes) {

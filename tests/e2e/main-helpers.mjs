@@ -61,11 +61,9 @@ export const spyRequests = (s, cmd, slot) =>
   s.run(
     (name, key) => {
       window[key] = [];
-      document.addEventListener('__fw_req', (e) => {
-        // Small calls cross as "id\0cmd\0args JSON" (framework/scripts/wire.js).
-        if (typeof e.detail !== 'string') return;
-        const [, c, body] = e.detail.split('\u0000');
-        if (c === name) window[key].push(JSON.parse(body));
+      // The page API tells of every call under automation.
+      document.addEventListener('__fw_call', (e) => {
+        if (e.detail.cmd === name) window[key].push(JSON.parse(JSON.stringify(e.detail.args ?? {})));
       });
     },
     cmd,

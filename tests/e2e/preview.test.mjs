@@ -49,10 +49,7 @@ test('Ctrl+P opens the preview in columns with the caret column centred; save an
     await s.waitForPage(() => {
       const v = window.__editorApp.editorView;
       return v.state.doc.lineAt(v.state.selection.main.head).number === 14;
-    }, { message: 'the caret on line 14' }).catch(async (e) => {
-      fs.writeFileSync('/tmp/jprev-main.png', await s.driver.takeScreenshot(), 'base64');
-      throw new Error(e.message + ' ' + await s.run(() => { const v = window.__editorApp.editorView; return v.state.doc.lineAt(v.state.selection.main.head).number; }));
-    });
+    }, { message: 'the caret on line 14' });
     await openPreview(s, 60);
 
     const look = await s.run(() => {
