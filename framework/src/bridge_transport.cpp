@@ -1,5 +1,6 @@
 #include "bridge_transport.hpp"
 
+#include "framework/allocator.hpp"
 #include "framework/handle.hpp"
 #include "framework/main_thread.hpp"
 #include "framework/posix/shared_region.hpp"
@@ -49,7 +50,10 @@ class MessageReply final : public Invocation::Reply {
   }
 
   void value(const json& v) override {
-    send(wire::needs_frame(v) ? wire::message_frame(v) : wire::message_ok(v));
+    if (!wire::needs_frame(v)) return send(wire::message_ok(v));
+    std::string frame = wire::message_frame(v);
+    note_transfer(frame.size());
+    send(std::move(frame));
   }
   void error(std::string text) override { send(wire::message_error(text)); }
 
@@ -89,6 +93,7 @@ class FrameReply final : public Invocation::Reply {
 
  private:
   void send(std::string frame) {
+    note_transfer(frame.size());
     run_on_main([request = std::make_shared<gobject_ptr<WebKitURISchemeRequest>>(std::move(request_)),
                  frame = std::move(frame)]() mutable { finish_frame(request->get(), std::move(frame)); });
   }
@@ -162,6 +167,7 @@ class SharedReply final : public Invocation::Reply {
     auto region = fits ? shared_region::map(std::move(region_), size) : shared_region::create(size);
     if (!region) return send_text(wire::message_error(region.error()));
     frame.write_to(region->data());
+    note_transfer(size);
     if (fits) return send(bytes_variant(""), size, unique_fd(), false);
     send(bytes_variant(""), size, unique_fd(::dup(region->fd())), true);
   }
@@ -238,6 +244,7 @@ bool on_bridge_user_message(App& app, GtkWindowImpl& window, WebKitUserMessage* 
     answer->error(not_allowed("call"));
     return true;
   }
+  note_transfer(frame_length);
   auto region = shared_region::map(fd_at(msg, request_index), frame_length);
   auto decoded = region ? wire::decode_request_frame(std::string_view(region->data(), region->size())) : std::nullopt;
   if (!decoded) {
@@ -264,6 +271,7 @@ bool serve_bridge_request(App& app, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request);
   goffset length = h ? soup_message_headers_get_content_length(h) : 0;
   auto body = read_all(in.get(), length);
+  if (body) note_transfer(body->size());
   auto answer = std::make_shared<FrameReply>(request);
   auto decoded = body ? wire::decode_request_frame(std::move(*body)) : std::nullopt;
   if (!decoded) {
