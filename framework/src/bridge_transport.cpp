@@ -180,12 +180,15 @@ class SharedReply final : public Invocation::Reply {
     GVariant* params = g_variant_ref_sink(text);
     auto fds = adopt(g_unix_fd_list_new());
     gint32 index = attach ? g_unix_fd_list_append(fds.get(), region.get(), nullptr) : -1;
-    auto reply_params = g_variant_new(shared_wire::kReplyFormat, params, guint64(length), index);
+    handle<GVariant, g_variant_unref> reply_params(
+        g_variant_ref_sink(g_variant_new(shared_wire::kReplyFormat, params, guint64(length), index)));
     g_variant_unref(params);
-    auto reply = std::make_shared<message_ptr>(
-        adopt(WEBKIT_USER_MESSAGE(g_object_ref_sink(webkit_user_message_new_with_fd_list(shared_wire::kCallName, reply_params, fds.get())))));
-    run_on_main([msg = std::make_shared<message_ptr>(std::move(msg_)), reply] {
-      webkit_user_message_send_reply(msg->get(), reply->get());
+    // WebKit's objects are made and used on the main thread only.
+    run_on_main([msg = std::make_shared<message_ptr>(std::move(msg_)),
+                 reply_params = std::make_shared<decltype(reply_params)>(std::move(reply_params)),
+                 fds = std::make_shared<gobject_ptr<GUnixFDList>>(std::move(fds))] {
+      WebKitUserMessage* reply = webkit_user_message_new_with_fd_list(shared_wire::kCallName, reply_params->get(), fds->get());
+      webkit_user_message_send_reply(msg->get(), reply);
     });
   }
 

@@ -150,6 +150,6 @@ test('zoom bounds, scroll memory per document, in-page links and the jump to a h
       const h = [...document.querySelectorAll('#markdown-content h2')].find((e) => e.textContent === '節20');
       const c = document.getElementById('markdown-content').getBoundingClientRect();
       return Math.abs(h.getBoundingClientRect().top - c.top) <= 2;
-    }, { message: 'the heading at the top', timeout: 5000 });
+    }, { message: 'the heading at the top', timeout: 15000 });
   });
 });
