@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <malloc.h>
 
-#include <atomic>
-
 #include "framework/main_thread.hpp"
 
 namespace fw {
