@@ -44,7 +44,10 @@ TEST(Allocator, KeepsALargeBlockWhileCallsComeAndGivesItBackOnceQuiet) {
   fw::note_transfer(std::size_t(2) << 20);
   spin_loop(std::chrono::milliseconds(3000));
   EXPECT_GE(kept_at_top(), kBlock) << "the spell starts again at each transfer";
-  spin_loop(std::chrono::milliseconds(2600));
+  // A timeout in whole seconds may fire up to a second late, more on a busy machine.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (kept_at_top() >= (std::size_t(1) << 20) && std::chrono::steady_clock::now() < until)
+    spin_loop(std::chrono::milliseconds(100));
   EXPECT_LT(kept_at_top(), std::size_t(1) << 20);
 }
 
