@@ -1,7 +1,7 @@
 #include "documents/read_file.hpp"
 
 #include "documents/decode_document.hpp"
-#include "documents/file_bytes.hpp"
+#include "framework/posix/io.hpp"
 
 namespace calvenor::documents {
 
@@ -10,7 +10,7 @@ std::string detect_line_ending(std::string_view text) {
 }
 
 std::expected<FileContent, std::string> read_file(const std::string& path) {
-  auto bytes = read_file_bytes(path);
+  auto bytes = fw::posix::read_regular_file(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto decoded = decode_document(std::move(*bytes));
   if (!decoded) return std::unexpected(std::move(decoded.error()));
