@@ -87,6 +87,28 @@ test('the board in light and dark', { timeout: 180000 }, async () => {
     await shot(s, 'idea-board-dark.png');
     const dark = await s.run(() => window.__ideaBoard.board.layer.getChildren((c) => c.name() === 'node-group')[0].findOne('.text').fill());
     assert.equal(dark, '#cccccc');
+    // A link labelled only now looks like the one labelled before the switch.
+    const mid = await s.run(() => {
+      const p = window.__ideaBoard.board.layer.getChildren((n) => n.name() === 'link-group')[1].findOne('.link-shape').points();
+      return { x: (p[0] + p[2]) / 2, y: (p[1] + p[3]) / 2 };
+    });
+    await doubleClick(s, mid.x, mid.y);
+    await waitFor(() => isEditing(s), { message: 'second label editor' });
+    await composeInto(s, '導き');
+    await press(s, [C], Key.ENTER);
+    await atPosition(s, 13, 'second label');
+    const labels = await s.run(() =>
+      window.__ideaBoard.board.layer
+        .getChildren((n) => n.name() === 'link-group')
+        .slice(0, 2)
+        .map((l) => {
+          const t = l.findOne('.link-label');
+          return { text: t.text(), fill: t.fill(), font: t.fontFamily(), tag: l.findOne('.link-label-bg').fill(), shown: t.getParent().visible() };
+        }),
+    );
+    assert.deepEqual(labels.map((l) => [l.text, l.shown]), [['決意', true], ['導き', true]]);
+    assert.deepEqual({ ...labels[1], text: '決意' }, labels[0]);
+    assert.equal(labels[1].fill, '#cccccc');
   } finally {
     await s.quit();
   }

@@ -6,7 +6,7 @@ import Konva from 'konva';
 import { geminiBase, groqBase } from '../shared/ai-endpoints.js';
 import { localUrlOr } from '../shared/ai-settings.js';
 import { board } from './state.js';
-import { createLink, createNode, findNode, redraw, updateLinkGeometry } from './model.js';
+import { createLink, createNode, findNode, redraw, setLinkLabel } from './model.js';
 import { deselectAll } from './selection.js';
 import { recordHistory } from './history.js';
 import { alertUser } from './alert.js';
@@ -165,10 +165,7 @@ export async function runLinkMissingLink() {
     const made = growNode(place.x - 60, place.y - 60, text, () => {
       link.destroy();
       const first = createLink(from, made, linkType);
-      if (label) {
-        first.findOne('.link-label')?.text(label);
-        updateLinkGeometry(first);
-      }
+      if (label) setLinkLabel(first, label);
       createLink(made, to, linkType);
       deselectAll();
       finishChange('IP Missing Link executed');

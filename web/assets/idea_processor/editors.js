@@ -146,8 +146,7 @@ export function editGroupTitle(title) {
 
 export function editLinkLabel(text, link) {
   if (board.isEditing || !text) return;
-  const label = link.findOne('.link-label-group');
-  label?.hide();
+  text.getParent()?.hide();
   redraw();
   const shape = link.findOne('.link-shape') ?? link.findOne('.link-shape-1');
   let abs;

@@ -4,7 +4,7 @@ import Konva from 'konva';
 import { board, isBusy, setIgnoreNextClick, setRecording, setSelectedNodes } from './state.js';
 import { boxesTouch, spanBox, zoomAt } from './geometry.js';
 import { view } from './canvas.js';
-import { allNodes, createLink, createNode, groupMembers, redraw, updateLinksOfNodes, updateNodeLinks } from './model.js';
+import { allNodes, createLink, createNode, groupMembers, linkLabel, redraw, updateLinksOfNodes, updateNodeLinks } from './model.js';
 import { deselectAll, highlightItem, selectItem, togglePairSelect } from './selection.js';
 import { addSelectedToGroup, removeSelectedFromGroup } from './board-ops.js';
 import { editGroupTitle, editLinkLabel, editNodeTitle } from './editors.js';
@@ -239,8 +239,8 @@ function onDblClick(e) {
     const node = createNode(p.x, p.y, 'New Node', '', true);
     item.setAttr('childNodeIds', [...(item.getAttr('childNodeIds') ?? []), node.id()]);
     recordHistory('Node created in group');
-  } else if (kind === 'link-group') editLinkLabel(item.findOne('.link-label'), item);
-  else if (kind === 'link-label-group') editLinkLabel(item.findOne('.link-label'), item.getParent());
+  } else if (kind === 'link-group') editLinkLabel(linkLabel(item), item);
+  else if (kind === 'link-label-group') editLinkLabel(linkLabel(item.getParent()), item.getParent());
 }
 
 function onWheel(e) {

@@ -6,7 +6,7 @@ import { board, setSelectedItem, setSelectedNodes } from './state.js';
 import { boardPalette, boardFont } from './palette.js';
 import { linkEnds } from './geometry.js';
 import { PARTS, childNamed, readSnapshot } from './snapshot.js';
-import { restyleBoard } from './restyle.js';
+import { restyleBoard, styleLinkLabel } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
@@ -158,12 +158,7 @@ function buildLink(from, to, type) {
     link.add(new Konva.Arrow({ ...common, name: 'link-shape-1', points: [0, 0, 0, 0] }));
     link.add(new Konva.Arrow({ ...common, name: 'link-shape-2', points: [0, 0, 0, 0] }));
   }
-  const label = new Konva.Label({ name: 'link-label-group', visible: false });
-  label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  const text = new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
-  label.add(text);
-  link.add(label);
-  link[PARTS] = { label: text };
+  link[PARTS] = { label: null, styled: false };
   link.on('mouseenter', (e) => {
     if (!e.target.name().startsWith('link-shape')) return;
     for (const s of lineShapes(link)) s.strokeWidth(4);
@@ -176,6 +171,37 @@ function buildLink(from, to, type) {
     redraw();
   });
   return link;
+}
+
+/**
+ * A link's label text, its label made on first need: most links never get
+ * one, and a label with its tag and text was half of building a link, so a
+ * board of thousands of links spent most of its load on hidden labels. The
+ * label looks as it would have had it been there from the start: as built,
+ * or as the last restyle left every label.
+ */
+export function linkLabel(link) {
+  const parts = link[PARTS] ?? (link[PARTS] = { label: null, styled: false });
+  if (parts.label) return parts.label;
+  const made = childNamed(childNamed(link, 'link-label-group'), 'link-label');
+  if (made) return (parts.label = made);
+  const p = boardPalette();
+  const font = boardFont();
+  const label = new Konva.Label({ name: 'link-label-group', visible: false });
+  label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
+  const text = new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  label.add(text);
+  link.add(label);
+  parts.label = text;
+  if (parts.styled) styleLinkLabel(text);
+  return text;
+}
+
+/** Sets a link's label text and routes the link, which shows or hides the label. */
+export function setLinkLabel(link, value) {
+  if (!value && !link[PARTS]?.label && !childNamed(link, 'link-label-group')) return;
+  linkLabel(link).text(value);
+  updateLinkGeometry(link);
 }
 
 // Groups at the bottom, then links, the new one on top, then the nodes, then
@@ -272,7 +298,7 @@ export async function restoreSnapshot(s) {
     if (!from || !to) continue;
     const link = buildLink(from, to, l.type);
     link.id(l.id);
-    if (l.label) childNamed(childNamed(link, 'link-label-group'), 'link-label')?.text(l.label);
+    if (l.label) linkLabel(link).text(l.label);
     links.push(link);
   }
   if (links.length) board.layer.add(...links);

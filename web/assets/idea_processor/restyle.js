@@ -3,7 +3,7 @@
 import { board, setOverlayText } from './state.js';
 import { boardPalette, boardFont, glowShadow } from './palette.js';
 import { COLOUR_KEYS, readGlow, readOverlayText } from './settings.js';
-import { childNamed } from './snapshot.js';
+import { PARTS, childNamed } from './snapshot.js';
 
 const root = () => document.documentElement;
 const isDark = () => document.body.classList.contains('dark-mode');
@@ -29,6 +29,19 @@ const shadowOn = (shape, glow) => {
   else shape.shadowEnabled(false);
 };
 
+// The glow of the last restyle, for a link label made after it.
+let lastGlow = { on: false };
+
+const styleLabel = (label, text, p, font, glow) => {
+  text.fill(p.text);
+  text.fontFamily(font);
+  shadowOn(text, glow);
+  childNamed(label, 'link-label-bg')?.fill(p.labelBackground);
+};
+
+/** Gives a label made after the last restyle the look that restyle gave every label. */
+export const styleLinkLabel = (text) => styleLabel(text.getParent(), text, boardPalette(), boardFont(), lastGlow);
+
 /** Re-applies colours, glow and font to every shape, then one batched redraw. */
 export async function restyleBoard() {
   if (!board.store || !board.layer) return;
@@ -37,6 +50,7 @@ export async function restyleBoard() {
   const font = boardFont();
   const stored = await readGlow(board.store);
   const glow = { on: !dark && stored.enabled, colour: stored.colour, radius: stored.radius };
+  lastGlow = glow;
   // Selected nodes and members of the selected group keep their look; every
   // other node and group takes the background of the new palette, or a light
   // background would stay behind light text after a switch to dark.
@@ -59,14 +73,11 @@ export async function restyleBoard() {
         s.stroke(p.link);
         s.fill(p.link);
       }
-      const label = childNamed(item, 'link-label-group');
-      const text = childNamed(label, 'link-label');
-      if (text) {
-        text.fill(p.text);
-        text.fontFamily(font);
-        shadowOn(text, glow);
-      }
-      childNamed(label, 'link-label-bg')?.fill(p.labelBackground);
+      // A link without a label yet gets one in this look when it needs it.
+      const parts = item[PARTS];
+      if (parts) parts.styled = true;
+      const text = parts?.label ?? childNamed(childNamed(item, 'link-label-group'), 'link-label');
+      if (text) styleLabel(text.getParent(), text, p, font, glow);
     } else if (kind === 'container-group') {
       const rect = childNamed(item, 'group-bg');
       if (item === board.selectedItem) rect?.stroke(p.selection);
