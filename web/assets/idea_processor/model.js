@@ -27,14 +27,18 @@ export const findNode = (id) => board.layer.getChildren().find((c) => c.name() =
 export const groupMembers = (group) =>
   (group.getAttr('childNodeIds') ?? []).map((id) => findNode(id)).filter(Boolean);
 
+// The palette and font an item is built with. A load builds thousands of
+// items and reads them once: the font is a computed-style read.
+const currentLook = () => ({ p: boardPalette(), font: boardFont() });
+
 /**
  * A node from its record: the group, its background and its title. Unless
  * `add` is off it goes on the layer; unless `fit` is off it is sized to its
  * title (a caller that fits it later builds it at its natural width, so the
  * title is measured once instead of wrapped and measured again).
  */
-export function buildNode(rec, { add = true, fit = true } = {}) {
-  const p = boardPalette();
+export function buildNode(rec, { add = true, fit = true, look = currentLook() } = {}) {
+  const { p, font } = look;
   const width = rec.width ?? NODE_WIDTH;
   const node = new Konva.Group({ x: rec.x, y: rec.y, id: rec.id, draggable: true, name: 'node-group' });
   node.setAttrs({
@@ -49,7 +53,7 @@ export function buildNode(rec, { add = true, fit = true } = {}) {
     text: rec.title ? rec.title : 'New Node',
     width: fit ? width : 'auto',
     fontSize: 16,
-    fontFamily: boardFont(),
+    fontFamily: font,
     fill: p.text,
     padding: 12,
     lineHeight: 1.2,
@@ -146,9 +150,7 @@ export function createLink(from, to, type = 'arrow') {
 }
 
 /** A link's group, shapes, label and pointer-over look, not yet on the layer nor routed. */
-function buildLink(from, to, type) {
-  const p = boardPalette();
-  const font = boardFont();
+function buildLink(from, to, type, { p } = currentLook()) {
   const link = new Konva.Group({ id: `link_${newUuid()}`, name: 'link-group' });
   link.setAttrs({ fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
   const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false, shadowForStrokeEnabled: false };
@@ -159,18 +161,23 @@ function buildLink(from, to, type) {
     link.add(new Konva.Arrow({ ...common, name: 'link-shape-2', points: [0, 0, 0, 0] }));
   }
   link[PARTS] = { label: null, styled: false };
-  link.on('mouseenter', (e) => {
-    if (!e.target.name().startsWith('link-shape')) return;
-    for (const s of lineShapes(link)) s.strokeWidth(4);
-    document.body.style.cursor = 'pointer';
-    redraw();
-  });
-  link.on('mouseleave', () => {
-    for (const s of lineShapes(link)) s.strokeWidth(2);
-    document.body.style.cursor = 'default';
-    redraw();
-  });
+  link.on('mouseenter', onLinkEnter);
+  link.on('mouseleave', onLinkLeave);
   return link;
+}
+
+// Shared by every link (the kit calls a listener with its item as `this`).
+function onLinkEnter(e) {
+  if (!e.target.name().startsWith('link-shape')) return;
+  for (const s of lineShapes(this)) s.strokeWidth(4);
+  document.body.style.cursor = 'pointer';
+  redraw();
+}
+
+function onLinkLeave() {
+  for (const s of lineShapes(this)) s.strokeWidth(2);
+  document.body.style.cursor = 'default';
+  redraw();
 }
 
 /**
@@ -284,10 +291,11 @@ export async function restoreSnapshot(s) {
   // (groups, links, the selection tools, nodes), each list appended once:
   // stacking each link as it came moved the whole layer's indices every time.
   // Nothing is routed or fitted until the one restyle below has been applied.
+  const look = currentLook();
   const nodes = s.nodes.map((n) =>
     buildNode(
       { id: n.id, x: n.x, y: n.y, title: n.title, contentText: n.contentText, isTemplateItem: n.isTemplateItem, placeholder: n.placeholder, parentId: n.parentId },
-      { add: false, fit: false },
+      { add: false, fit: false, look },
     ),
   );
   const byId = new Map(nodes.map((n) => [n.id(), n]));
@@ -296,7 +304,7 @@ export async function restoreSnapshot(s) {
     const from = byId.get(l.from);
     const to = byId.get(l.to);
     if (!from || !to) continue;
-    const link = buildLink(from, to, l.type);
+    const link = buildLink(from, to, l.type, look);
     link.id(l.id);
     if (l.label) linkLabel(link).text(l.label);
     links.push(link);

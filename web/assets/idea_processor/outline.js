@@ -52,8 +52,41 @@ export function renderOutlineNode(node, list) {
   list.append(item);
 }
 
-/** Rebuilds the tree from the board; runs whether the pane is shown or not. */
+// While the pane is hidden its rebuild waits until the board's next frame has
+// been painted, and the changes made before then share one rebuild: on a
+// board of thousands of nodes a rebuild takes tens of milliseconds, and a
+// load or a new node would wait for a tree nobody sees.
+let pending = null;
+
+function rebuildLater() {
+  if (pending) return;
+  const later = { frame: 0, timer: 0 };
+  later.frame = requestAnimationFrame(() => {
+    later.timer = setTimeout(() => {
+      pending = null;
+      rebuildOutline();
+    });
+  });
+  pending = later;
+}
+
+function cancelLater() {
+  if (!pending) return;
+  cancelAnimationFrame(pending.frame);
+  clearTimeout(pending.timer);
+  pending = null;
+}
+
+/** Rebuilds the tree from the board, also while the pane is hidden (then after the next frame). */
 export function renderOutlinePane() {
+  if ($('ip-outline-pane')?.classList.contains('hidden')) rebuildLater();
+  else {
+    cancelLater();
+    rebuildOutline();
+  }
+}
+
+function rebuildOutline() {
   const content = $('ip-outline-content');
   if (!content || !board.layer) return;
   const frag = document.createDocumentFragment();
