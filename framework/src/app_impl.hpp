@@ -65,6 +65,7 @@ void init_web_context(App& app);
 
 // Registers the framework's built-in facility operations (window, event, app, ...).
 void register_builtin_ops(App& app);
+void register_asset_ops(App& app);
 
 // Routes one decoded bridge call. `window` is the calling window.
 void route_message(App& app, GtkWindowImpl& window, std::string cmd, json args,

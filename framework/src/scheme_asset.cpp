@@ -1,6 +1,7 @@
 // The local-file scheme: files from disk for the app's own pages, under the
 // patterns of the page security settings plus what was picked this run.
 #include "app_impl.hpp"
+#include "asset_file.hpp"
 #include "asset_path.hpp"
 #include "byte_ranges.hpp"
 #include "framework/acl.hpp"
@@ -134,30 +135,33 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
            {{"Access-Control-Allow-Methods", "GET, HEAD"}, {"Access-Control-Allow-Headers", "Range"}});
     return;
   }
-  auto path = asset_file_path(webkit_uri_scheme_request_get_path(request));
-  if (!path) return answer(request, path.error());
-  if (!admitted(app, *path)) return answer(request, 403);
+  auto file = open_asset(app, webkit_uri_scheme_request_get_path(request));
+  if (!file) return answer(request, file.error());
 
+  SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* range = req_headers ? soup_message_headers_get_one(req_headers, "Range") : nullptr;
+  auto ranges = file->size > 0 && range ? requested_ranges(range, file->size) : std::nullopt;
+  if (ranges) return answer_ranges(request, file->fd.get(), file->size, file->type, *ranges);
+  answer_file(request, file->fd, file->size, file->type);
+}
+
+}  // namespace
+
+std::expected<AssetFile, int> open_asset(App& app, std::string_view url_path) {
+  auto path = asset_file_path(url_path);
+  if (!path) return std::unexpected(path.error());
+  if (!admitted(app, *path)) return std::unexpected(403);
   // Opening never waits on a FIFO; only a regular file is served.
   posix::unique_fd fd(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     int e = errno;
-    return answer(request, e == ENOENT || e == ENOTDIR ? 404 : e == EACCES || e == EPERM ? 403 : 500);
+    return std::unexpected(e == ENOENT || e == ENOTDIR ? 404 : e == EACCES || e == EPERM ? 403 : 500);
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return answer(request, 500);
-  if (!S_ISREG(st.st_mode)) return answer(request, 404);
-  auto size = std::uint64_t(st.st_size);
-  std::string type = content_type(*path);
-
-  SoupMessageHeaders* req_headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* range = req_headers ? soup_message_headers_get_one(req_headers, "Range") : nullptr;
-  auto ranges = size > 0 && range ? requested_ranges(range, size) : std::nullopt;
-  if (ranges) return answer_ranges(request, fd.get(), size, type, *ranges);
-  answer_file(request, fd, size, type);
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(500);
+  if (!S_ISREG(st.st_mode)) return std::unexpected(404);
+  return AssetFile{std::move(fd), std::uint64_t(st.st_size), content_type(*path)};
 }
-
-}  // namespace
 
 void register_file_scheme(App& app, WebKitWebContext* ctx) {
   webkit_web_context_register_uri_scheme(ctx, "asset", on_request, &app, nullptr);

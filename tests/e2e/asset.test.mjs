@@ -82,6 +82,27 @@ test('the local-file protocol answers by status, type and range', async (t) => {
       }
     });
 
+    await t.test('a whole file read through the program answers as the protocol does', async () => {
+      const big = path.join(dir, 'board.bin');
+      fs.writeFileSync(big, Buffer.from(Array.from({ length: 1_500_000 }, (_, i) => (i * 7919) % 251)));
+      const both = (file) =>
+        s.run(async (p) => {
+          const url = p.startsWith('asset:') ? p : window.__HOST__.convertFileSrc(p);
+          const digest = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))].join(',');
+          const r = await fetch(url);
+          const viaFetch = { status: r.status, statusText: r.statusText, type: r.headers.get('content-type'), body: await digest(await r.arrayBuffer()) };
+          const a = await window.__HOST__.invoke('plugin:asset|read', { url });
+          return { viaFetch, viaRead: { status: a.status, statusText: a.statusText, type: a.type, body: await digest(a.body) } };
+        }, file);
+      for (const file of [text, png, big, path.join(dir, 'missing.png'), dir, `asset://localhost/${encodeURIComponent(dir)}%2F..%2Fx`]) {
+        const { viaFetch, viaRead } = await both(file);
+        if (viaFetch.status !== 200) viaFetch.body = viaRead.body = '';
+        assert.deepEqual(viaRead, viaFetch, file);
+      }
+      const other = await s.run(() => window.__HOST__.invoke('plugin:asset|read', { url: 'app://localhost/index.html' }).catch((e) => `rejected: ${e}`));
+      assert.equal(other, 'rejected: not a local-file URL: app://localhost/index.html');
+    });
+
     await t.test('the page API encodes the whole path as one component', async () => {
       const url = await s.run(() => window.__HOST__.convertFileSrc("/a b/c(1)!~*'.png"));
       assert.equal(url, "asset://localhost/%2Fa%20b%2Fc(1)!~*'.png");

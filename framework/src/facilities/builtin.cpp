@@ -184,6 +184,7 @@ void register_builtin_ops(App& app) {
     });
   register_path_ops(app);
   register_menu_ops(app);
+  register_asset_ops(app);
 }
 
 std::string page_init_json(App& app, const std::string&) {

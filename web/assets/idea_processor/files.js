@@ -1,6 +1,6 @@
 // The board's file: Save, Save As, Load, New, the automatic save 2000 ms
 // after the last change, the file name in the corner and "lastIdeaFilePath".
-import { convertFileSrc, invoke } from '../shared/host.js';
+import { convertFileSrc, fetchLocalFile, invoke } from '../shared/host.js';
 import { ask, open, save } from '../shared/dialog.js';
 import { board, clearBoardChanged, markBoardChanged as markChanged, setBoardFile, setRecording } from './state.js';
 import { readBoardFile, readNodeSizes, writeBoardFile } from './board-file.js';
@@ -120,7 +120,7 @@ async function writeTo(asNew) {
 }
 
 async function readBytes(path) {
-  const res = await fetch(convertFileSrc(path));
+  const res = await fetchLocalFile(convertFileSrc(path));
   if (!res.ok) throw new Error(`Failed to fetch file: ${res.statusText}`);
   return new Uint8Array(await res.arrayBuffer());
 }

@@ -22,3 +22,15 @@ export const osType = () => api().os?.type ?? 'linux';
 
 /** The local-file URL of a path on disk. */
 export const convertFileSrc = (path, protocol = 'asset') => api().convertFileSrc(path, protocol);
+
+/**
+ * A local-file URL's whole answer as a Response, as `fetch` gives it (status,
+ * status text, type, body), read in one piece by the program: the engine
+ * passes a scheme's answer on in small pieces, tens of milliseconds a
+ * megabyte. Rejects, as a fetch does, only when it could not ask.
+ */
+export async function fetchLocalFile(url) {
+  const r = await invoke('plugin:asset|read', { url });
+  const body = r.status === 204 || r.status === 304 ? null : r.body;
+  return new Response(body, { status: r.status, statusText: r.statusText, headers: { 'Content-Type': r.type } });
+}
