@@ -2,8 +2,11 @@
 // 3,000 links: the layer's draw time for each frame of a pan (right-button
 // drag) and of wheel zooming, made with WebDriver input on the real canvas,
 // the cost of a gesture's history record at that size, and of a whole
-// snapshot as JSON text.
+// snapshot as JSON text. The pan is made twice: by WebDriver (its moves
+// arrive 20 to 25 ms apart, not the 16 ms asked for) and by the X server's
+// test input through xdotool, as a user's mouse arrives.
 // Run: CALVENOR_BIN=build/calvenor2 tests/e2e/run-one.sh bench/idea-board.mjs
+import { execFileSync } from 'node:child_process';
 import { Key, Origin } from 'selenium-webdriver';
 import { launch } from '../tests/e2e/harness.mjs';
 import { benchBoard, openBoard } from './idea-fixture.mjs';
@@ -70,6 +73,19 @@ try {
   }
   const zoom = await take();
 
+  // The same pan from X input: one xdotool run, 16 ms between moves.
+  const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+  const win = xdotool('search', '--name', '^Idea Processor$').split('\n')[0];
+  await s.run(() => {
+    window.__ideaBoard.board.stage.position({ x: 0, y: 0 });
+  });
+  await new Promise((r) => setTimeout(r, 500));
+  await take();
+  const xPan = ['mousemove', '--window', win, '300', '300', 'mousedown', '3'];
+  for (let i = 1; i <= 60; i++) xPan.push('sleep', '0.016', 'mousemove', '--window', win, String(300 - i * 4), String(300 - i * 3));
+  xdotool(...xPan, 'mouseup', '3');
+  const panX = await take();
+
   // The snapshot a record keeps now, and the same as JSON text, as each record
   // kept before: taken in turn, so both meet the same machine.
   const [snapMs, textMs] = await s.run(() => {
@@ -100,6 +116,7 @@ try {
   console.log(`idle: frame interval ${fmt(idle.f)}`);
   console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
   console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
+  console.log(`pan, X input:  layer draw ${fmt(panX.d)}; frame interval ${fmt(panX.f)}`);
   console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (each: ${recordMs.map((x) => x.toFixed(0)).join(' ')})`);
   console.log(`whole snapshot: ${fmt(snapMs)}; as JSON text (a record before): ${fmt(textMs)}`);
 } finally {
