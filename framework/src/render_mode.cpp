@@ -25,9 +25,17 @@ bool has_render_node() {
 // the CPU straight into the window, with the same pixels (rounded transparent
 // corners, filters, glow). FW_COMPOSITING=1 composites always; a CPU-painting
 // choice the user made is left alone.
+//
+// GTK then draws each frame the view hands it into a client-side image and
+// puts that on the window, instead of into a new X pixmap the X server
+// allocates, composites into with the frame's flip and copies out again:
+// with the X server rendering in software that round trip was some 20 ms of
+// every key press's way to the screen. The pixels are the same (pixman
+// either way). A rendering the user chose for GDK is left alone too.
 RenderMode choose_render_mode() {
   if (has_render_node()) return {};
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+  setenv("GDK_RENDERING", "image", 0);
   const char* keep = std::getenv("FW_COMPOSITING");
   return {.always_composite = keep && std::strcmp(keep, "1") == 0};
 }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kCpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kGdk = "GDK_RENDERING";
 
 bool has_render_node() {
   std::error_code ec;
@@ -19,14 +20,17 @@ bool has_render_node() {
 
 TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersChoice) {
   unsetenv(kCpu);
+  unsetenv(kGdk);
   unsetenv("FW_COMPOSITING");
   fw::RenderMode mode = fw::choose_render_mode();
   const char* chosen = std::getenv(kCpu);
   if (has_render_node()) {
     EXPECT_EQ(chosen, nullptr);
+    EXPECT_EQ(std::getenv(kGdk), nullptr);
     EXPECT_TRUE(mode.always_composite);
   } else {
     EXPECT_STREQ(chosen, "1");
+    EXPECT_STREQ(std::getenv(kGdk), "image");
     EXPECT_FALSE(mode.always_composite);
     setenv("FW_COMPOSITING", "1", 1);
     EXPECT_TRUE(fw::choose_render_mode().always_composite);
@@ -34,9 +38,12 @@ TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersC
   }
 
   setenv(kCpu, "0", 1);
+  setenv(kGdk, "similar", 1);
   fw::choose_render_mode();
   EXPECT_STREQ(std::getenv(kCpu), "0");
+  EXPECT_STREQ(std::getenv(kGdk), "similar");
   unsetenv(kCpu);
+  unsetenv(kGdk);
 }
 
 }  // namespace
