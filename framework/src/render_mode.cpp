@@ -26,12 +26,13 @@ bool has_render_node() {
 // corners, filters, glow). FW_COMPOSITING=1 composites always; a CPU-painting
 // choice the user made is left alone.
 //
-// GTK then draws each frame the view hands it into a client-side image and
-// puts that on the window, instead of into a new X pixmap the X server
-// allocates, composites into with the frame's flip and copies out again:
-// with the X server rendering in software that round trip was some 20 ms of
-// every key press's way to the screen. The pixels are the same (pixman
-// either way). A rendering the user chose for GDK is left alone too.
+// GTK then draws a window's frame into a client-side image and puts that on
+// the window. Otherwise the X server gets the composited view's frame (drawn
+// flipped) as a window-sized pixmap of its own, composites it with the flip
+// into GTK's window-sized paint pixmap and frees both, every frame: with the
+// X server rendering in software that was some 20 ms of each key press's way
+// to the screen. The pixels are the same (pixman either way). A rendering the
+// user chose for GDK is left alone too.
 RenderMode choose_render_mode() {
   if (has_render_node()) return {};
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
