@@ -6,7 +6,7 @@ import { board, setSelectedItem, setSelectedNodes } from './state.js';
 import { boardPalette, boardFont } from './palette.js';
 import { linkEnds } from './geometry.js';
 import { PARTS, childNamed, readSnapshot } from './snapshot.js';
-import { restyleBoard, styleLinkLabel } from './restyle.js';
+import { readBoardGlow, restyleBoard, restyleWith, styleLinkLabel } from './restyle.js';
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
@@ -275,6 +275,9 @@ export const takeSnapshot = () => readSnapshot(board.layer);
 
 /** Replaces the board's content with a snapshot's. Records nothing. */
 export async function restoreSnapshot(s) {
+  // Read first: a wait halfway would let a frame show the board half built
+  // (nodes not yet fitted, links not yet routed).
+  const glow = await readBoardGlow();
   board.layer.destroyChildren();
   setSelectedNodes([]);
   setSelectedItem(null);
@@ -312,7 +315,7 @@ export async function restoreSnapshot(s) {
   if (links.length) board.layer.add(...links);
   createSelectionTools();
   if (nodes.length) board.layer.add(...nodes);
-  await restyleBoard();
+  restyleWith(glow);
   for (const n of nodes) fitNodeToTitle(n, { route: false });
   for (const l of links) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);

@@ -45,10 +45,18 @@ export const styleLinkLabel = (text) => styleLabel(text.getParent(), text, board
 /** Re-applies colours, glow and font to every shape, then one batched redraw. */
 export async function restyleBoard() {
   if (!board.store || !board.layer) return;
+  restyleWith(await readGlow(board.store));
+}
+
+/** The glow keys a restyle applies, read ahead by a caller that must not wait halfway. */
+export const readBoardGlow = () => (board.store ? readGlow(board.store) : null);
+
+/** The restyle with the glow keys already read; nothing without a store. */
+export function restyleWith(stored) {
+  if (!stored || !board.store || !board.layer) return;
   const dark = isDark();
   const p = boardPalette();
   const font = boardFont();
-  const stored = await readGlow(board.store);
   const glow = { on: !dark && stored.enabled, colour: stored.colour, radius: stored.radius };
   lastGlow = glow;
   // Selected nodes and members of the selected group keep their look; every
