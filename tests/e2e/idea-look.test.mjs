@@ -20,6 +20,19 @@ async function node(s, x, y, title) {
   await waitFor(async () => !(await isEditing(s)), { message: `${title} committed` });
 }
 
+/** Labels the index-th link by a double-click at its middle; the label is history entry `position`. */
+async function labelLink(s, index, text, position) {
+  const mid = await s.run((i) => {
+    const p = window.__ideaBoard.board.layer.getChildren((n) => n.name() === 'link-group')[i].findOne('.link-shape').points();
+    return { x: (p[0] + p[2]) / 2, y: (p[1] + p[3]) / 2 };
+  }, index);
+  await doubleClick(s, mid.x, mid.y);
+  await waitFor(() => isEditing(s), { message: `label editor of link ${index}` });
+  await composeInto(s, text);
+  await press(s, [C], Key.ENTER);
+  await atPosition(s, position, `label ${text}`);
+}
+
 /** Three acts of a story, linked, two of them in a group, one link labelled. */
 async function buildStory(s) {
   await node(s, 60, 150, '旅立ち');
@@ -34,17 +47,7 @@ async function buildStory(s) {
   await click(s, c.cx, c.cy, [Key.CONTROL]);
   await drag(s, { x: b.cx, y: b.cy }, { x: d.cx, y: d.cy }, [Key.ALT]);
   await atPosition(s, 7, 'three links');
-  // Label the first link.
-  const mid = await s.run(() => {
-    const { board } = window.__ideaBoard;
-    const p = board.layer.getChildren((n) => n.name() === 'link-group')[0].findOne('.link-shape').points();
-    return { x: (p[0] + p[2]) / 2, y: (p[1] + p[3]) / 2 };
-  });
-  await doubleClick(s, mid.x, mid.y);
-  await waitFor(() => isEditing(s), { message: 'label editor' });
-  await composeInto(s, '決意');
-  await press(s, [C], Key.ENTER);
-  await atPosition(s, 8, 'label');
+  await labelLink(s, 0, '決意', 8);
   // A group around the second act, its two nodes added with Ctrl+click.
   await press(s, [C], 'g');
   await atPosition(s, 9, 'group');
@@ -88,15 +91,7 @@ test('the board in light and dark', { timeout: 180000 }, async () => {
     const dark = await s.run(() => window.__ideaBoard.board.layer.getChildren((c) => c.name() === 'node-group')[0].findOne('.text').fill());
     assert.equal(dark, '#cccccc');
     // A link labelled only now looks like the one labelled before the switch.
-    const mid = await s.run(() => {
-      const p = window.__ideaBoard.board.layer.getChildren((n) => n.name() === 'link-group')[1].findOne('.link-shape').points();
-      return { x: (p[0] + p[2]) / 2, y: (p[1] + p[3]) / 2 };
-    });
-    await doubleClick(s, mid.x, mid.y);
-    await waitFor(() => isEditing(s), { message: 'second label editor' });
-    await composeInto(s, '導き');
-    await press(s, [C], Key.ENTER);
-    await atPosition(s, 13, 'second label');
+    await labelLink(s, 1, '導き', 13);
     const labels = await s.run(() =>
       window.__ideaBoard.board.layer
         .getChildren((n) => n.name() === 'link-group')
