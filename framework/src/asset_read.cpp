@@ -7,26 +7,13 @@
 #include "asset_file.hpp"
 
 #include <libsoup/soup.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <vector>
 
 namespace fw {
 namespace {
 
 constexpr std::string_view kPrefix = "asset://localhost";
-
-std::expected<std::vector<std::uint8_t>, int> read_whole(int fd, std::uint64_t size) {
-  std::vector<std::uint8_t> out(size);
-  std::uint64_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, out.data() + done, size - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::unexpected(500);
-    done += std::uint64_t(n);
-  }
-  return out;
-}
 
 json answer(int status, std::vector<std::uint8_t> body = {}, std::string type = "text/plain") {
   return {{"status", status},
@@ -44,7 +31,7 @@ Reply read(const Call& c, const std::string& url) {
   rest = rest.substr(0, rest.find_first_of("?#"));
   auto file = open_asset(c.app, rest);
   if (!file) return answer(file.error());
-  auto bytes = read_whole(file->fd.get(), file->size);
+  auto bytes = read_asset_bytes<std::vector<std::uint8_t>>(file->fd.get(), 0, file->size);
   if (!bytes) return answer(bytes.error());
   return answer(200, std::move(*bytes), std::move(file->type));
 }

@@ -65,18 +65,6 @@ std::string content_type(const std::string& path) {
   return mime ? mime.get() : "application/octet-stream";
 }
 
-std::expected<std::string, int> read_range(int fd, const ByteRange& r) {
-  std::string out(r.size(), '\0');
-  std::uint64_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::pread(fd, out.data() + done, out.size() - done, off_t(r.start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::unexpected(500);
-    done += std::uint64_t(n);
-  }
-  return out;
-}
-
 // The whole file, streamed from the descriptor.
 void answer_file(WebKitURISchemeRequest* request, posix::unique_fd& fd, std::uint64_t size, const std::string& type) {
   auto stream = adopt(g_unix_input_stream_new(fd.release(), TRUE));
@@ -97,7 +85,7 @@ void answer_ranges(WebKitURISchemeRequest* request, int fd, std::uint64_t size, 
     return;
   }
   if (ranges.size() == 1) {
-    auto body = read_range(fd, ranges[0]);
+    auto body = read_asset_bytes<std::string>(fd, ranges[0].start, ranges[0].size());
     if (!body) return answer(request, body.error());
     answer(request, 206, std::move(*body), type,
            {{"Content-Range", fmt::format("bytes {}-{}/{}", ranges[0].start, ranges[0].end, size)}});
@@ -105,7 +93,7 @@ void answer_ranges(WebKitURISchemeRequest* request, int fd, std::uint64_t size, 
   }
   handle<SoupMultipart, soup_multipart_free> parts(soup_multipart_new("multipart/byteranges"));
   for (const auto& r : ranges) {
-    auto body = read_range(fd, r);
+    auto body = read_asset_bytes<std::string>(fd, r.start, r.size());
     if (!body) return answer(request, body.error());
     handle<SoupMessageHeaders, soup_message_headers_unref> ph(soup_message_headers_new(SOUP_MESSAGE_HEADERS_MULTIPART));
     soup_message_headers_replace(ph.get(), "Content-Type", type.c_str());
