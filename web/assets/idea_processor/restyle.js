@@ -32,15 +32,15 @@ const shadowOn = (shape, glow) => {
 // The glow of the last restyle, for a link label made after it.
 let lastGlow = { on: false };
 
-const styleLabel = (label, text, p, font, glow) => {
+const styleLabel = (text, p, font, glow) => {
   text.fill(p.text);
   text.fontFamily(font);
   shadowOn(text, glow);
-  childNamed(label, 'link-label-bg')?.fill(p.labelBackground);
+  childNamed(text.getParent(), 'link-label-bg')?.fill(p.labelBackground);
 };
 
 /** Gives a label made after the last restyle the look that restyle gave every label. */
-export const styleLinkLabel = (text) => styleLabel(text.getParent(), text, boardPalette(), boardFont(), lastGlow);
+export const styleLinkLabel = (text) => styleLabel(text, boardPalette(), boardFont(), lastGlow);
 
 /** Re-applies colours, glow and font to every shape, then one batched redraw. */
 export async function restyleBoard() {
@@ -85,7 +85,7 @@ export function restyleWith(stored) {
       const parts = item[PARTS];
       if (parts) parts.styled = true;
       const text = parts?.label ?? childNamed(childNamed(item, 'link-label-group'), 'link-label');
-      if (text) styleLabel(text.getParent(), text, p, font, glow);
+      if (text) styleLabel(text, p, font, glow);
     } else if (kind === 'container-group') {
       const rect = childNamed(item, 'group-bg');
       if (item === board.selectedItem) rect?.stroke(p.selection);
