@@ -19,7 +19,9 @@ export function initializeIdeaProcessor() {
   layer.on('beforeDraw', cullToView);
   createSelectionTools();
   window.addEventListener('resize', () => stage.size({ width: window.innerWidth, height: window.innerHeight }));
-  setTimeout(clearBoardChanged, 100);
+  // Clears what start-up marked; a page that has started since (a board
+  // reopened within the 100 ms) keeps a change the user has made on it.
+  setTimeout(() => board.started || clearBoardChanged(), 100);
 }
 
 const MARGIN = 40; // screen pixels: shadows, arrow heads, a label over an edge
