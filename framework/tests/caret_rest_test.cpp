@@ -22,6 +22,12 @@ void run_for(guint ms) {
   while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
+// Until the caret rests or `ms` pass: the rest follows a timer in whole
+// seconds, which may fire up to a second late on a busy machine.
+void run_until_resting(GtkSettings* settings, guint ms) {
+  for (guint waited = 0; blink(settings).time_ms != G_MAXINT && waited < ms; waited += 50) run_for(50);
+}
+
 void press_key(GtkWidget* window) {
   GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
   ev->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
@@ -59,12 +65,14 @@ TEST_F(CaretRestTest, RestsAfterTheTimeoutAndWakesOnAKey) {
     run_for(600);
     EXPECT_EQ(blink(settings).time_ms, 1000) << "still blinking within the timeout";
     run_for(1500);
+    run_until_resting(settings, 2000);
     EXPECT_TRUE(blink(settings).on);
     EXPECT_EQ(blink(settings).time_ms, G_MAXINT) << "resting";
     press_key(window);
     EXPECT_TRUE(blink(settings).on);
     EXPECT_EQ(blink(settings).time_ms, 1000) << "woken by the key";
     run_for(2000);
+    run_until_resting(settings, 2000);
     EXPECT_EQ(blink(settings).time_ms, G_MAXINT) << "resting again";
   }
   EXPECT_EQ(blink(settings).time_ms, 1000) << "the desktop's value is given back at the end";
