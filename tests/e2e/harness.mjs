@@ -35,8 +35,15 @@ export async function freshScreenshot(s, title) {
   return s.driver.takeScreenshot();
 }
 
-export const withTimeout = (promise, ms, what = 'operation') =>
-  Promise.race([promise, sleep(ms).then(() => Promise.reject(new Error(`${what} timed out after ${ms} ms`)))]);
+// The timer is cleared once the promise settles: a pending one kept the test
+// file's process alive for the rest of its span after the last test.
+export function withTimeout(promise, ms, what = 'operation') {
+  let timer;
+  const expiry = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} timed out after ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, expiry]).finally(() => clearTimeout(timer));
+}
 
 export function tempHome(prefix = 'calvenor-e2e-') {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
