@@ -133,3 +133,36 @@ test('the outline lists the loaded board, jumps to nodes and headings; the pane 
     await s.quit();
   }
 });
+
+test('while the pane is hidden a load still rebuilds the tree, and the board it replaced is destroyed', { timeout: 120000 }, async () => {
+  const ws = workspace();
+  const big = ws.file('big.cvnd');
+  const small = ws.file('small.cvnd');
+  const many = Array.from({ length: 1500 }, (_, i) => rec(`node_n${i}`, `場面 ${i}`, (i % 50) * 160, Math.floor(i / 50) * 90));
+  await writeArchive(big, { nodes: many, edges: [], groups: [], metadata: { createdAt: '2020-01-01T00:00:00.000Z' } });
+  await writeArchive(small, { nodes: [rec('node_a', '一', 0, 0), rec('node_b', '二', 300, 0)], edges: [], groups: [], metadata: { createdAt: '2020-01-01T00:00:00.000Z' } });
+  const s = await startBoard(ws);
+  const hiddenTitles = () => s.run(() => [...document.querySelectorAll('#ip-outline-content .outline-node')].map((e) => e.textContent));
+  try {
+    ws.answer(big);
+    await press(s, [C], 'o');
+    await waitFor(async () => (await fileState(s)).path === big, { message: 'big board loaded' });
+    assert.equal(await s.driver.findElement({ id: 'ip-outline-pane' }).isDisplayed(), false);
+    await waitFor(async () => (await hiddenTitles()).length === many.length, { message: 'hidden tree built' });
+    const collator = new Intl.Collator('ja');
+    assert.deepEqual(await hiddenTitles(), many.map((n) => n.title).sort(collator.compare));
+
+    // Kept from the page's side: each item of the big board, to see it destroyed (a destroyed group has no children left).
+    await s.run(() => {
+      window.__replaced = window.__ideaBoard.board.layer.getChildren((c) => c.name() === 'node-group');
+    });
+    ws.answer(small);
+    await press(s, [C], 'o');
+    await waitFor(async () => (await fileState(s)).path === small, { message: 'small board loaded' });
+    await waitFor(async () => (await hiddenTitles()).join() === '一,二', { message: 'hidden tree rebuilt' });
+    await waitFor(() => s.run(() => window.__replaced.every((n) => n.getChildren().length === 0 && !n.getLayer())), { message: 'replaced items destroyed' });
+    assert.equal(await s.run(() => window.__replaced.length), many.length);
+  } finally {
+    await s.quit();
+  }
+});

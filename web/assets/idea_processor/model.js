@@ -10,6 +10,7 @@ import { readBoardGlow, restyleBoard, restyleWith, styleLinkLabel } from './rest
 import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
+import { inSlicesAfterFrame } from './slices.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -273,12 +274,34 @@ export function updateLinksOfNodes(nodes) {
 
 export const takeSnapshot = () => readSnapshot(board.layer);
 
+// Items taken off the board are destroyed later, in slices: destroying
+// thousands of them (each fires its event and clears its caches down its
+// tree) was 70 to 90 ms of a load or an undo, taking them off 10 to 25.
+// They must still be destroyed: the kit keeps every shape in a registry of
+// its own until then.
+const discarded = [];
+let discarding = false;
+
+function discardLater(items) {
+  for (const item of items) discarded.push(item);
+  if (discarding || !discarded.length) return;
+  discarding = true;
+  inSlicesAfterFrame(() => {
+    discarded.pop()?.destroy();
+    if (discarded.length) return false;
+    discarding = false;
+    return true;
+  });
+}
+
 /** Replaces the board's content with a snapshot's. Records nothing. */
 export async function restoreSnapshot(s) {
   // Read first: a wait halfway would let a frame show the board half built
   // (nodes not yet fitted, links not yet routed).
   const glow = await readBoardGlow();
-  board.layer.destroyChildren();
+  // The selection tools are destroyed when the new ones are made.
+  discardLater(board.layer.getChildren((c) => c !== board.transformer && c !== board.selectionRect));
+  board.layer.removeChildren();
   setSelectedNodes([]);
   setSelectedItem(null);
   // Each new group goes to the bottom, so the last one built ends up lowest:

@@ -7,6 +7,7 @@ import { findHeadingLine, headingsOf, outlineSections } from './outline-tree.js'
 import { findNode } from './model.js';
 import { selectItem } from './selection.js';
 import { openNodeEditor } from './node-editor.js';
+import { inSlicesAfterFrame } from './slices.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -52,32 +53,36 @@ export function renderOutlineNode(node, list) {
   list.append(item);
 }
 
-// While the pane is hidden its rebuild waits until the board's next frame has
-// been painted, and the changes made before then share one rebuild: on a
-// board of thousands of nodes a rebuild takes tens of milliseconds, and a
-// load or a new node would wait for a tree nobody sees.
+// While the pane is hidden its rebuild waits for the board's next frame, the
+// changes made before it starts share one rebuild, and its rows are built in
+// slices (slices.js).
 let pending = null;
 
 function rebuildLater() {
+  // A build under way read the board before this change.
+  if (pending?.rows) cancelLater();
   if (pending) return;
-  const later = { frame: 0, timer: 0 };
-  later.frame = requestAnimationFrame(() => {
-    later.timer = setTimeout(() => {
-      pending = null;
-      rebuildOutline();
-    });
+  const later = { cancel: null, rows: null };
+  later.cancel = inSlicesAfterFrame(() => {
+    const content = $('ip-outline-content');
+    if (content && board.layer) {
+      later.rows ??= buildTree();
+      const step = later.rows.next();
+      if (!step.done) return false;
+      content.replaceChildren(step.value);
+    }
+    pending = null;
+    return true;
   });
   pending = later;
 }
 
 function cancelLater() {
-  if (!pending) return;
-  cancelAnimationFrame(pending.frame);
-  clearTimeout(pending.timer);
+  pending?.cancel();
   pending = null;
 }
 
-/** Rebuilds the tree from the board, also while the pane is hidden (then after the next frame). */
+/** Rebuilds the tree from the board, also while the pane is hidden (then after the next frame, in slices). */
 export function renderOutlinePane() {
   if ($('ip-outline-pane')?.classList.contains('hidden')) rebuildLater();
   else {
@@ -89,6 +94,15 @@ export function renderOutlinePane() {
 function rebuildOutline() {
   const content = $('ip-outline-content');
   if (!content || !board.layer) return;
+  const rows = buildTree();
+  let step = rows.next();
+  while (!step.done) step = rows.next();
+  content.replaceChildren(step.value);
+}
+
+// The tree as a fragment, from the board as it is at the first step; it
+// stops after each node row and returns the fragment when done.
+function* buildTree() {
   const frag = document.createDocumentFragment();
   for (const section of outlineSections(readSnapshot(board.layer))) {
     const collapsed = board.groupCollapseState.get(section.key) === true;
@@ -99,11 +113,14 @@ function rebuildOutline() {
     header.append(t, el('span', 'outline-group-label', section.label));
     const list = el('ul', 'outline-node-list');
     list.hidden = collapsed;
-    for (const n of section.nodes) renderOutlineNode(n, list);
     wrap.append(header, list);
     frag.append(wrap);
+    for (const n of section.nodes) {
+      renderOutlineNode(n, list);
+      yield;
+    }
   }
-  content.replaceChildren(frag);
+  return frag;
 }
 
 export function toggleOutlinePane() {
