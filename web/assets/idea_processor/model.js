@@ -14,7 +14,8 @@ import { inSlicesAfterFrame } from './slices.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
-const isMac = () => / Mac OS X/.test(navigator.userAgent);
+// A title's offset: its glyphs sit further right on macOS.
+const TITLE_X = / Mac OS X/.test(navigator.userAgent) ? -5 : 0;
 
 export const redraw = () => board.layer?.batchDraw();
 
@@ -41,8 +42,14 @@ const currentLook = () => ({ p: boardPalette(), font: boardFont() });
 export function buildNode(rec, { add = true, fit = true, look = currentLook() } = {}) {
   const { p, font } = look;
   const width = rec.width ?? NODE_WIDTH;
-  const node = new Konva.Group({ x: rec.x, y: rec.y, id: rec.id, draggable: true, name: 'node-group' });
-  node.setAttrs({
+  // Every attribute in the constructor's record: each one set afterwards is
+  // a setter call with its change event, thousands of them on a load.
+  const node = new Konva.Group({
+    x: rec.x,
+    y: rec.y,
+    id: rec.id,
+    draggable: true,
+    name: 'node-group',
     parentId: rec.parentId ?? null,
     contentText: rec.contentText ?? '',
     placeholder: rec.placeholder ?? '',
@@ -50,7 +57,7 @@ export function buildNode(rec, { add = true, fit = true, look = currentLook() } 
   });
   const title = new Konva.Text({
     name: 'text',
-    x: isMac() ? -5 : 0,
+    ...(TITLE_X && { x: TITLE_X }),
     text: rec.title ? rec.title : 'New Node',
     width: fit ? width : 'auto',
     fontSize: 16,
@@ -143,7 +150,7 @@ const lineShapes = (link) => link.getChildren((c) => c.name().startsWith('link-s
 
 /** A link from one node to another: routed, stacked, with its pointer-over look. */
 export function createLink(from, to, type = 'arrow') {
-  const link = buildLink(from, to, type);
+  const link = buildLink(from, to, type, `link_${newUuid()}`);
   board.layer.add(link);
   stackAfterLink(link);
   updateLinkGeometry(link);
@@ -151,9 +158,8 @@ export function createLink(from, to, type = 'arrow') {
 }
 
 /** A link's group, shapes, label and pointer-over look, not yet on the layer nor routed. */
-function buildLink(from, to, type, { p } = currentLook()) {
-  const link = new Konva.Group({ id: `link_${newUuid()}`, name: 'link-group' });
-  link.setAttrs({ fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
+function buildLink(from, to, type, id, { p } = currentLook()) {
+  const link = new Konva.Group({ id, name: 'link-group', fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
   const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false, shadowForStrokeEnabled: false };
   if (type === 'line') link.add(new Konva.Line({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
   else if (type === 'arrow') link.add(new Konva.Arrow({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
@@ -330,8 +336,7 @@ export async function restoreSnapshot(s) {
     const from = byId.get(l.from);
     const to = byId.get(l.to);
     if (!from || !to) continue;
-    const link = buildLink(from, to, l.type, look);
-    link.id(l.id);
+    const link = buildLink(from, to, l.type, l.id, look);
     if (l.label) linkLabel(link).text(l.label);
     links.push(link);
   }
