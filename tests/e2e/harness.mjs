@@ -232,8 +232,16 @@ export class Session {
     } catch {
       // the program may be gone already
     }
+    // A driver stuck on a program that no longer answers is killed outright
+    // rather than waited for until the test's time runs out.
+    const exited = new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once('exit', r)));
     this.driverProc.kill('SIGTERM');
-    await new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once('exit', r)));
+    try {
+      await withTimeout(exited, 5000);
+    } catch {
+      this.driverProc.kill('SIGKILL');
+      await exited;
+    }
   }
 }
 
