@@ -192,18 +192,19 @@ function onLinkLeave() {
  * one, and a label with its tag and text was half of building a link, so a
  * board of thousands of links spent most of its load on hidden labels. The
  * label looks as it would have had it been there from the start: as built,
- * or as the last restyle left every label.
+ * or as the last restyle left every label. A label made here starts with
+ * `text` (measured and fitted once, not again for a second text), in the
+ * `look` given, if any.
  */
-export function linkLabel(link) {
+export function linkLabel(link, { text: initial = '', look = null } = {}) {
   const parts = link[PARTS] ?? (link[PARTS] = { label: null, styled: false });
   if (parts.label) return parts.label;
   const made = childNamed(childNamed(link, 'link-label-group'), 'link-label');
   if (made) return (parts.label = made);
-  const p = boardPalette();
-  const font = boardFont();
+  const { p, font } = look ?? currentLook();
   const label = new Konva.Label({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  const text = new Konva.Text({ name: 'link-label', text: '', fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  const text = new Konva.Text({ name: 'link-label', text: initial, fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
   label.add(text);
   link.add(label);
   parts.label = text;
@@ -293,7 +294,12 @@ function discardLater(items) {
   if (discarding || !discarded.length) return;
   discarding = true;
   inSlicesAfterFrame(() => {
-    discarded.pop()?.destroy();
+    const item = discarded.pop();
+    try {
+      item?.destroy();
+    } catch (err) {
+      console.error('Destroying a replaced item failed:', err);
+    }
     if (discarded.length) return false;
     discarding = false;
     return true;
@@ -337,7 +343,7 @@ export async function restoreSnapshot(s) {
     const to = byId.get(l.to);
     if (!from || !to) continue;
     const link = buildLink(from, to, l.type, l.id, look);
-    if (l.label) linkLabel(link).text(l.label);
+    if (l.label) linkLabel(link, { text: l.label, look });
     links.push(link);
   }
   if (links.length) board.layer.add(...links);

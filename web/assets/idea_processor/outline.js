@@ -65,11 +65,15 @@ function rebuildLater() {
   const later = { cancel: null, rows: null };
   later.cancel = inSlicesAfterFrame(() => {
     const content = $('ip-outline-content');
-    if (content && board.layer) {
-      later.rows ??= buildTree();
-      const step = later.rows.next();
-      if (!step.done) return false;
-      content.replaceChildren(step.value);
+    try {
+      if (content && board.layer) {
+        later.rows ??= buildTree();
+        const step = later.rows.next();
+        if (!step.done) return false;
+        content.replaceChildren(step.value);
+      }
+    } catch (err) {
+      console.error('Building the outline failed:', err);
     }
     pending = null;
     return true;
