@@ -157,3 +157,54 @@ test('palette: light defaults, inline overrides in light mode only, the fixed da
   root.style.setProperty('--user-font-family', '"Noto Serif CJK JP"');
   assert.equal(boardFont(root), 'Noto Serif CJK JP');
 });
+
+test('work in slices: nothing before the frame, other tasks run between slices, a cancel stops it', async () => {
+  const frames = [];
+  globalThis.requestAnimationFrame = (f) => frames.push(f);
+  globalThis.cancelAnimationFrame = (id) => (frames[id - 1] = null);
+  const { inSlicesAfterFrame } = await import('../../web/assets/idea_processor/slices.js');
+  const busy = (ms) => {
+    const end = performance.now() + ms;
+    while (performance.now() < end);
+  };
+  const runFrame = () => frames.splice(0).forEach((f) => f?.());
+  const until = (fn) =>
+    new Promise((resolve) => {
+      const poll = () => (fn() ? resolve() : setTimeout(poll, 1));
+      poll();
+    });
+
+  const order = [];
+  let steps = 0;
+  inSlicesAfterFrame(() => {
+    busy(1);
+    order.push('step');
+    return ++steps === 20;
+  });
+  await new Promise((r) => setTimeout(r, 10));
+  assert.equal(steps, 0, 'ran before the frame');
+  runFrame();
+  setTimeout(() => order.push('other task'));
+  await until(() => steps === 20);
+  const other = order.indexOf('other task');
+  assert.ok(other > 0 && other < order.length - 1, `no other task between slices: ${order.join()}`);
+
+  let cancelledSteps = 0;
+  const cancelEarly = inSlicesAfterFrame(() => ++cancelledSteps > 100);
+  cancelEarly();
+  runFrame();
+  await new Promise((r) => setTimeout(r, 10));
+  assert.equal(cancelledSteps, 0, 'ran after a cancel before the frame');
+
+  let midSteps = 0;
+  const cancelMid = inSlicesAfterFrame(() => {
+    busy(1);
+    return ++midSteps > 1000;
+  });
+  runFrame();
+  await until(() => midSteps > 10);
+  cancelMid();
+  const seen = midSteps;
+  await new Promise((r) => setTimeout(r, 20));
+  assert.equal(midSteps, seen, 'went on after the cancel');
+});
