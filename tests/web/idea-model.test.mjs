@@ -1,5 +1,5 @@
 // The board's DOM-free logic: the undo list, snapshots read from a layer and
-// back from text, link routing, zoom steps, the glow and the palette.
+// back from text, link routing, zoom steps, the glow, the palette and work in slices.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { JSDOM } from 'jsdom';
