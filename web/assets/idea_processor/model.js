@@ -285,24 +285,16 @@ export const takeSnapshot = () => readSnapshot(board.layer);
 // thousands of them (each fires its event and clears its caches down its
 // tree) was 70 to 90 ms of a load or an undo, taking them off 10 to 25.
 // They must still be destroyed: the kit keeps every shape in a registry of
-// its own until then.
-const discarded = [];
-let discarding = false;
-
+// its own until then. `items` is the caller's own list, emptied as it goes.
 function discardLater(items) {
-  for (const item of items) discarded.push(item);
-  if (discarding || !discarded.length) return;
-  discarding = true;
+  if (!items.length) return;
   inSlicesAfterFrame(() => {
-    const item = discarded.pop();
     try {
-      item?.destroy();
+      items.pop().destroy();
     } catch (err) {
       console.error('Destroying a replaced item failed:', err);
     }
-    if (discarded.length) return false;
-    discarding = false;
-    return true;
+    return items.length === 0;
   });
 }
 
