@@ -4,7 +4,7 @@
 import { Key } from 'selenium-webdriver';
 import { startAiDoubles } from './ai-doubles.mjs';
 import { workspace, writeSettings, editorReady, spyRequests, waitFor, tempHome } from './main-helpers.mjs';
-import { press, withProgram } from './harness.mjs';
+import { press, pressClosing, withProgram } from './harness.mjs';
 
 export const GEMINI_KEY = 'AIza-e2e-chat-gemini-3c1d';
 export const GROQ_KEY = 'gsk-e2e-chat-groq-77ae';
@@ -79,7 +79,7 @@ export const toasts = (s) => s.run(() => [...document.querySelectorAll('#notific
 
 /** Ctrl+Shift+A in the chat window: the window closes under the key press. */
 export async function closeChatByKey(s) {
-  await press(s, [Key.CONTROL, Key.SHIFT], 'a').catch(() => {});
+  await pressClosing(s, [Key.CONTROL, Key.SHIFT], 'a');
   await waitFor(async () => !(await s.hasWindow('ai_chat')), { message: 'chat closed by its own key' });
 }
 

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { press, sleep } from './harness.mjs';
+import { press, pressClosing, sleep } from './harness.mjs';
 import { workspace, withEditor, spyRequests, waitFor, writeSettings, tempHome } from './main-helpers.mjs';
 import { C, openExport, acceptAlert } from './export-helpers.mjs';
 
@@ -103,7 +103,7 @@ test('DOCX export: LibreOffice reads base and reading of each ruby; an empty doc
     fs.rmSync(out, { recursive: true, force: true });
 
     // A new, empty document: nothing to write, no dialog.
-    await press(s, [C], 'e').catch(() => {});
+    await pressClosing(s, [C], 'e');
     await waitFor(async () => !(await s.hasWindow('export')), { message: 'the window closed' });
     await s.window('main');
     await press(s, [C], 'n');

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { repoRoot, sleep, press } from './harness.mjs';
+import { repoRoot, sleep, press, pressClosing } from './harness.mjs';
 import { workspace, withEditor, waitFor } from './main-helpers.mjs';
 import { C, SHIFT, openExport, pdfInfo, pdfText, pageSizes, pageCount } from './export-helpers.mjs';
 
@@ -89,14 +89,14 @@ test('Ctrl+E opens the A4 sheet with ruby; the controls apply live; the look is 
     await s.waitForPage(() => document.getElementById('content').style.fontFamily === 'monospace', { message: 'the monospace font' });
 
     // The window does not follow the editor; reopening it brings the current text.
-    await press(s, [C], 'e').catch(() => {});
+    await pressClosing(s, [C], 'e');
     await waitFor(async () => !(await s.hasWindow('export')), { message: 'closed by Ctrl+E' });
     await s.window('main');
     await s.run(() => window.__editorApp.editorView.dispatch({ changes: { from: 0, insert: '追記。\n' } }));
     await openExport(s, { by: 'button' });
     assert.equal(await s.run(() => document.getElementById('content').firstChild.textContent), '追記。');
     assert.deepEqual((await paperLook(s)).style, ['"Yu Mincho", serif', '16px', '1.8'], 'a new window starts afresh');
-    await press(s, [C, SHIFT], 'e').catch(() => {});
+    await pressClosing(s, [C, SHIFT], 'e');
     await waitFor(async () => !(await s.hasWindow('export')), { message: 'closed by Ctrl+Shift+E' });
     await openExport(s);
     await s.driver.findElement({ id: 'btn-close' }).click().catch(() => {});

@@ -232,26 +232,71 @@ export class Session {
     } catch {
       // the program may be gone already
     }
-    // A driver stuck on a program that no longer answers is killed outright
-    // rather than waited for until the test's time runs out.
-    const exited = new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once('exit', r)));
-    this.driverProc.kill('SIGTERM');
-    try {
-      await withTimeout(exited, 5000);
-    } catch {
-      this.driverProc.kill('SIGKILL');
-      await exited;
-    }
+    await stopDriver(this.driverProc);
+    // A program that outlives its driver would take the next launch on the
+    // same bus as a second instance, and that launch would never start.
+    await killProgram(this.statusFile);
   }
+}
+
+/** Ends the driver; one stuck on a program that no longer answers is killed outright. */
+async function stopDriver(proc) {
+  const exited = new Promise((r) => (proc.exitCode !== null ? r() : proc.once('exit', r)));
+  proc.kill('SIGTERM');
+  try {
+    await withTimeout(exited, 5000);
+  } catch {
+    proc.kill('SIGKILL');
+    await exited;
+  }
+}
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/** Kills the program launch.sh started, when it still runs. */
+async function killProgram(statusFile) {
+  let pid;
+  try {
+    pid = Number(fs.readFileSync(`${statusFile}.pid`, 'utf8').trim());
+  } catch {
+    return;
+  }
+  if (!pid || !alive(pid)) return;
+  process.kill(pid, 'SIGKILL');
+  await waitFor(() => !alive(pid), { timeout: 5000, message: 'the program killed' }).catch(() => {});
 }
 
 /** Presses a key with modifiers in the current window, as a user does. */
 export async function press(s, mods, key) {
+  if (s.keysLeftDown) {
+    const held = s.keysLeftDown;
+    s.keysLeftDown = null;
+    let up = s.driver.actions();
+    for (const m of held) up = up.keyDown(m).keyUp(m);
+    await up.perform().catch(() => {});
+  }
   let a = s.driver.actions();
   for (const m of mods) a = a.keyDown(m);
   a = a.sendKeys(key);
   for (const m of [...mods].reverse()) a = a.keyUp(m);
   await a.perform();
+}
+
+/**
+ * Presses a key that closes the current window. The window can be gone before
+ * the key-ups reach it; the engine then keeps those modifiers down, and the
+ * next window would see them on its keys. The next press lets them go first.
+ */
+export async function pressClosing(s, mods, key) {
+  await press(s, mods, key).catch(() => {});
+  if (mods.length) s.keysLeftDown = [...mods];
 }
 
 export class PageError extends Error {}
@@ -279,7 +324,15 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
     browserName: 'calvenor2',
     'webkitgtk:browserOptions': { binary: path.join(here, 'launch.sh'), args },
   };
-  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
+  let driver;
+  try {
+    driver = await withTimeout(new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build(), 60000, 'the WebDriver session');
+  } catch (err) {
+    await stopDriver(driverProc);
+    await killProgram(statusFile);
+    err.message += programLog(logFile);
+    throw err;
+  }
   await driver.manage().setTimeouts({ script: timeout });
   const session = new Session({ driver, driverProc, home, logFile, statusFile });
   session.scriptTimeout = timeout;
@@ -298,7 +351,22 @@ export async function withProgram(options, body) {
   try {
     if (ready) await ready(s);
     return await body(s);
+  } catch (err) {
+    // What the program and its pages printed is often the only trace of a
+    // failure seen on another machine.
+    if (err instanceof Error) err.message += programLog(s.logFile);
+    throw err;
   } finally {
     await quit(s);
   }
+}
+
+function programLog(logFile) {
+  let text = '';
+  try {
+    text = fs.readFileSync(logFile, 'utf8');
+  } catch {
+    // never written
+  }
+  return text ? `\n--- program log (last 3000 characters) ---\n${text.slice(-3000)}` : '';
 }

@@ -38,7 +38,7 @@ export async function withAiBoard({ settings = {} } = {}, body) {
   writeSettings(home, { geminiApiKey: GEMINI_KEY, groqApiKey: GROQ_KEY, localLlmUrl: `${double.origin}/v1/chat/completions`, ...settings });
   try {
     return await withProgram(
-      { home, env: { CALVENOR_TEST_DIALOGS: ws.answers, CALVENOR_TEST_AI_ORIGIN: double.origin }, ready: editorReady },
+      { home, env: { CALVENOR_TEST_DIALOGS: ws.answers, CALVENOR_TEST_AI_ORIGIN: double.origin, FW_CONSOLE_TO_STDOUT: '1' }, ready: editorReady },
       async (s) => {
         await openFromMain(s);
         await spyDialogs(s);

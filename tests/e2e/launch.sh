@@ -17,6 +17,7 @@ set -f
 # shellcheck disable=SC2086
 CALVENOR_AUTOMATION=1 "$bin" $filtered >>"$log" 2>&1 &
 child=$!
+[ "$status" = /dev/null ] || echo "$child" >"$status.pid"
 # The driver stops this script when its session ends: pass that on.
 trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
 rc=0
