@@ -368,5 +368,10 @@ function programLog(logFile) {
   } catch {
     // never written
   }
+  // The engine's notes on preloaded modules are many and say nothing of a failure.
+  text = text
+    .split('\n')
+    .filter((l) => !l.includes('was preloaded using link preload'))
+    .join('\n');
   return text ? `\n--- program log (last 3000 characters) ---\n${text.slice(-3000)}` : '';
 }

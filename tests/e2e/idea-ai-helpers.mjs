@@ -70,6 +70,38 @@ export async function chooseProvider(s, value) {
   await waitFor(async () => (await s.run(() => document.getElementById('ip-ai-display').textContent)) === LABEL[value], { message: `${value} chosen` });
 }
 
+/**
+ * The board's snapshot once the history stands at `at`. A wait that runs out
+ * says where the action stopped: the history, the busy state, the requests
+ * the doubles saw, each node's growth, the alerts and the page's console.
+ */
+export async function recordedAt(s, double, at, what) {
+  try {
+    return await waitFor(async () => ((await position(s)) === at ? snapshot(s) : null), { message: what, timeout: 15000 });
+  } catch (err) {
+    const state = await s
+      .run(() => {
+        const { board } = window.__ideaBoard;
+        const nodes = board.layer.getChildren((c) => c.name() === 'node-group');
+        return {
+          position: board.history.position,
+          entries: board.history.entries.length,
+          busy: board.isAiBusy,
+          overlay: !!document.getElementById('ai-loading-overlay'),
+          dialog: !!document.getElementById('dynamic-str-input'),
+          nodes: nodes.map((n) => [n.findOne('.text')?.text(), n.opacity(), n.scaleX()]),
+          links: board.layer.getChildren((c) => c.name() === 'link-group').length,
+          selected: board.selectedItem?.name() ?? null,
+          alerts: window.__messages?.map((m) => m.message),
+          console: window.__console?.slice(-20),
+        };
+      })
+      .catch((e) => `page unreadable: ${e.name}: ${e.message}`);
+    err.message += `\nrequests: ${double.requests.map((r) => r.path).join(', ')}\nboard: ${JSON.stringify(state)}`;
+    throw err;
+  }
+}
+
 export const position = (s) => s.run(() => window.__ideaBoard.board.history.position);
 export const busy = (s) => s.run(() => window.__ideaBoard.board.isAiBusy || !!document.getElementById('ai-loading-overlay'));
 export const waitIdle = (s) => waitFor(async () => !(await busy(s)), { message: 'idle again', timeout: 15000 });

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { nodeAt, linkMiddle } from './idea-board-fixture.mjs';
-import { Key, aiKey, click, clickNode, dialogText, position, press, snapshot, waitDialog, waitFor, withAiBoard } from './idea-ai-helpers.mjs';
+import { Key, aiKey, click, clickNode, dialogText, position, press, recordedAt, snapshot, waitDialog, waitFor, withAiBoard } from './idea-ai-helpers.mjs';
 import { composeInto } from './idea-helpers.mjs';
 
 const byTitle = (snap, t) => snap.nodes.find((n) => n.title === t);
@@ -38,7 +38,7 @@ test('missing link on a labelled double arrow: two double arrows, the label on t
     await (await s.driver.findElement({ css: '#ip-ai-btn' })).click();
     await waitDialog(s);
     await (await s.driver.findElement({ css: '#dyn-btn-ok' })).click();
-    const snap = await waitFor(async () => ((await position(s)) === base + 1 ? snapshot(s) : null), { message: 'missing link recorded', timeout: 15000 });
+    const snap = await recordedAt(s, double, base + 1, 'missing link recorded');
     const user = double.on('local')[0].json.messages[1].content;
     assert.match(user, /\nタイプ: 相互作用・対立\n概要: 「旅」と「剣」が互いに影響し合う、あるいは対立する関係性です。\n具体的な作用の内容: 「宿敵」\n/);
     assert.match(user, /「再会のきっかけ」を提案してください。/);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { nodeAt, linkMiddle } from './idea-board-fixture.mjs';
 import {
   GEMINI_KEY, GROQ_KEY, Key, LABEL, SYSTEM, aiKey, atPosition, band, chooseProvider, click, clickNode, consoleLines, dialogText, expectedBody, messages, position, press,
-  readSettings, snapshot, waitDialog, waitFor, withAiBoard,
+  readSettings, recordedAt, snapshot, waitDialog, waitFor, withAiBoard,
 } from './idea-ai-helpers.mjs';
 import { composeInto } from './idea-helpers.mjs';
 
@@ -66,7 +66,7 @@ async function allThreeActions(provider) {
     const c = await centre(s, '旅');
     await clickNode(s, '旅');
     await aiKey(s);
-    let snap = await waitFor(async () => ((await position(s)) === base + 1 ? snapshot(s) : null), { message: 'free association recorded', timeout: 15000 });
+    let snap = await recordedAt(s, double, base + 1, 'free association recorded');
     checkRequest(double, provider, 1, SYSTEM.freeAssociation, faPrompt('旅'));
     const ideas = ['雨の駅', '古い手紙', '<b>猫</b>の足跡'];
     assert.deepEqual(snap.nodes.map((n) => n.title), ['旅', '剣', ...ideas]);
@@ -92,7 +92,7 @@ async function allThreeActions(provider) {
     const typed = await composeInto(s, '新しい武器', { readings: ['あたら', 'しい', 'ぶ', 'き'] });
     assert.equal(typed.stillOpen, true, 'a key confirming the conversion ran or closed the dialog');
     await press(s, [], Key.ENTER);
-    snap = await waitFor(async () => ((await position(s)) === base + 1 ? snapshot(s) : null), { message: 'alchemy recorded', timeout: 15000 });
+    snap = await recordedAt(s, double, base + 1, 'alchemy recorded');
     checkRequest(double, provider, 2, SYSTEM.alchemy, alchemyPrompt('新しい武器'), 200);
     const made = byTitle(snap, '<i>新しい剣</i>...');
     assert.ok(made, 'the alchemy node');
@@ -123,7 +123,7 @@ async function allThreeActions(provider) {
     await waitDialog(s);
     assert.equal(await dialogText(s), 'この2つの間を繋ぐ出来事や展開');
     await press(s, [], Key.ENTER);
-    snap = await waitFor(async () => ((await position(s)) === base + 2 ? snapshot(s) : null), { message: 'missing link recorded', timeout: 15000 });
+    snap = await recordedAt(s, double, base + 2, 'missing link recorded');
     checkRequest(double, provider, 3, SYSTEM.missingLink, missingLinkPrompt('この2つの間を繋ぐ出来事や展開'), 200);
     const bridge = byTitle(snap, '橋を渡る');
     near(bridge.x, midBoard.x - 60, 'bridge x');
