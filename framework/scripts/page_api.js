@@ -1,7 +1,9 @@
 // Main world: the global page API object. Wrapped by the native side in a
 // function that defines __fw_label (the window's label), __fw_init,
-// __fw_members (functions that add the facilities' page members) and
-// __fw_automation (true when WebDriver may drive the program).
+// __fw_members (functions that add the facilities' page members),
+// __fw_automation (true when WebDriver may drive the program) and
+// __fw_composited (false when the page is painted without WebKit's
+// compositor, which alone draws backdrop filters).
 if (!window.__HOST__) {
   const pending = new Map();
   let nextId = 1;
@@ -177,6 +179,7 @@ if (!window.__HOST__) {
 
   const api = {
     label: __fw_label,
+    composited: __fw_composited,
     ...__fw_init,
     invoke,
     listen,

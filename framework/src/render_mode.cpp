@@ -20,11 +20,11 @@ bool has_render_node() {
 // (llvmpipe): every repaint, even of a clock's few characters, then costs
 // tens of milliseconds of rasterising and compositing on several threads, a
 // key waits for that pipeline before it shows, and each window holds tens of
-// MB more. There a page is composited only while it needs it (a backdrop
-// blur: without compositing WebKit does not draw it); the rest is painted on
-// the CPU straight into the window, with the same pixels (rounded transparent
-// corners, filters, glow). FW_COMPOSITING=1 composites always; a CPU-painting
-// choice the user made is left alone.
+// MB more. There only a window whose page needs it is composited (a
+// backdrop blur: without compositing WebKit does not draw it); the others are
+// painted on the CPU straight into the window, with the same pixels (rounded
+// transparent corners, filters, glow). FW_COMPOSITING=1 composites always; a
+// CPU-painting choice the user made is left alone.
 //
 // GTK then draws a window's frame into a client-side image and puts that on
 // the window. Otherwise the X server gets the composited view's frame (drawn

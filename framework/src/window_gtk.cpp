@@ -159,7 +159,11 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
   webkit_settings_set_enable_developer_extras(settings, cfg_.devtools);
   webkit_settings_set_javascript_can_access_clipboard(settings, cfg_.own_page);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  if (!impl.render.always_composite) {
+  if (!composites(impl.render, cfg_.needs_compositing)) {
+    // Painted on the CPU straight into the window: no GL in its way to the
+    // screen, so a key shows in one paint and an idle caret costs little.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  } else if (!impl.render.always_composite) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
     // A scrolling box scrolled off the main thread needs a layer of its own,
     // which would composite every page with one (an editor, a list).
@@ -267,9 +271,11 @@ void GtkWindowImpl::install_scripts(WebKitUserContentManager* ucm) {
   for (const auto& extra : page_scripts(app_)) members += extra + ",\n";
   std::string api =
       fmt::format("(function(){{const __fw_label={};const __fw_init={};const __fw_members=[{}];"
-                  "const __fw_automation={};{}\n{}\n}})();",
+                  "const __fw_automation={};const __fw_composited={};{}\n{}\n}})();",
                   json_string(cfg_.label), page_init_json(app_, cfg_.label), members,
-                  app_.context().allow_automation ? "true" : "false", scripts::wire, scripts::page_api);
+                  app_.context().allow_automation ? "true" : "false",
+                  composites(app_.impl().render, cfg_.needs_compositing) ? "true" : "false", scripts::wire,
+                  scripts::page_api);
   user_script_ptr page(webkit_user_script_new(api.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm, page.get());

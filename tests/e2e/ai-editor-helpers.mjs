@@ -38,14 +38,14 @@ export const PROVIDER_ROUTE = { gemini: 'gemini', groq: 'groq', local: 'local' }
 export const PROVIDER_LABEL = { gemini: 'Gemini (Cloud)', groq: 'Groq (Cloud)', local: 'Local AI' };
 
 /** Runs `body(s, double, ws)` with the program pointed at fresh doubles. */
-export async function withAiEditor({ settings = {}, args, localUrlPath = '/v1/chat/completions' } = {}, body) {
+export async function withAiEditor({ settings = {}, args, localUrlPath = '/v1/chat/completions', env = {} } = {}, body) {
   const double = await startAiDoubles();
   const ws = workspace();
   const home = tempHome();
   writeSettings(home, { geminiApiKey: GEMINI_KEY, groqApiKey: GROQ_KEY, localLlmUrl: `${double.origin}${localUrlPath}`, ...settings });
   try {
     return await withProgram(
-      { args: args ?? [ws.file('one.md')], home, env: { CALVENOR_TEST_DIALOGS: ws.answers, CALVENOR_TEST_AI_ORIGIN: double.origin }, ready: editorReady },
+      { args: args ?? [ws.file('one.md')], home, env: { CALVENOR_TEST_DIALOGS: ws.answers, CALVENOR_TEST_AI_ORIGIN: double.origin, ...env }, ready: editorReady },
       async (s) => {
         await spyRequests(s, 'plugin:dialog|message', '__messages');
         return body(s, double, ws);

@@ -301,6 +301,30 @@ export async function pressClosing(s, mods, key) {
 
 export class PageError extends Error {}
 
+// A page painted without WebKit's compositor answers the driver's screenshot
+// only after its next paint, and an idle page (its caret at rest) may not
+// paint for a long while: the screenshot took 30 to 60 s. Each screenshot is
+// preceded by a change nobody sees (a transparent pixel's colour), a little
+// after the screenshot has been asked for.
+const NUDGE = `setTimeout(() => {
+  let d = document.getElementById('__e2e-paint');
+  if (!d) {
+    d = document.createElement('div');
+    d.id = '__e2e-paint';
+    d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;background:rgba(0,0,0,0)';
+    document.documentElement.append(d);
+  }
+  d.style.background = d.style.background === 'rgba(0, 0, 0, 0)' ? 'rgba(1, 0, 0, 0)' : 'rgba(0, 0, 0, 0)';
+}, 150);`;
+
+function paintForScreenshots(driver) {
+  const take = driver.takeScreenshot.bind(driver);
+  driver.takeScreenshot = async () => {
+    await driver.executeScript(NUDGE).catch(() => {});
+    return take();
+  };
+}
+
 /**
  * Starts the program through WebKitWebDriver.
  * options: args (program arguments), env (extra environment), home (reuse a HOME).
@@ -334,6 +358,7 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
     throw err;
   }
   await driver.manage().setTimeouts({ script: timeout });
+  paintForScreenshots(driver);
   const session = new Session({ driver, driverProc, home, logFile, statusFile });
   session.scriptTimeout = timeout;
   return session;

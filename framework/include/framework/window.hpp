@@ -35,6 +35,10 @@ struct WindowConfig {
   // An own page in a web process of its own instead of the shared one: its
   // script and painting then never hold up the other windows.
   bool separate_process = false;
+  // false: the page draws nothing that only WebKit's compositor draws (a
+  // backdrop blur). Where web views paint on the CPU it is then never
+  // composited, and its page sees `composited: false` on its host object.
+  bool needs_compositing = true;
 };
 
 // PageLoaded: an own page has finished loading (its modules have run).

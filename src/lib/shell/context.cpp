@@ -47,6 +47,7 @@ fw::WindowConfig window_from(const json& w) {
   c.always_on_top = w.value("alwaysOnTop", false);
   c.devtools = w.value("devtools", false);
   c.separate_process = w.value("separateProcess", false);
+  c.needs_compositing = w.value("needsCompositing", true);
   return c;
 }
 

@@ -1,4 +1,5 @@
 /* main page */
+import '../shared/painting.js';
 import '../shared/frame.css';
 import './main.css';
 import './appearance.css';
