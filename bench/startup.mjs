@@ -4,7 +4,7 @@
 // Prints the median time from process start to the main page's load, and the
 // resident memory of the program with all its web processes, with the main
 // window alone and with two more of the program's own windows open.
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, programEnv, programPath, repoRoot, sleep, tempHome, waitFor } from '../tests/e2e/harness.mjs';
@@ -76,13 +76,13 @@ await startOnce(); // warm the file cache
 for (let i = 0; i < runs; i++) times.push(await startOnce());
 console.log(`start-up to main page loaded: median ${median(times).toFixed(0)} ms over ${runs} runs (min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)})`);
 
-// Memory: the driver's child is the launch wrapper, whose child is the program.
+// Memory: the program the launch wrapper started (it writes the pid; a
+// search by name could find one of the timed starts still ending).
 const s = await launch();
 try {
   await s.window('main');
   await sleep(1500);
-  const pgrep = (name) => execFileSync('pgrep', ['-f', name], { encoding: 'utf8' }).trim().split('\n').map(Number);
-  const prog = pgrep(`^${programPath}`).find((p) => p);
+  const prog = Number(fs.readFileSync(`${s.statusFile}.pid`, 'utf8'));
   const one = treeMemoryKiB(prog);
   await s.invoke('open_settings_window', {});
   await s.invoke('open_shortcut', {});
