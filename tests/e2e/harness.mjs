@@ -260,7 +260,11 @@ const alive = (pid) => {
   }
 };
 
-/** Kills the program launch.sh started, when it still runs. */
+/**
+ * Kills the program launch.sh started when it has not ended 10 s after its
+ * driver: a program ending as it should stops its companion servers first,
+ * and killed before that it would leave them running, holding their ports.
+ */
 async function killProgram(statusFile) {
   let pid;
   try {
@@ -268,7 +272,9 @@ async function killProgram(statusFile) {
   } catch {
     return;
   }
-  if (!pid || !alive(pid)) return;
+  if (!pid) return;
+  const ended = await waitFor(() => !alive(pid), { timeout: 10000, interval: 100, message: 'the program to end' }).catch(() => false);
+  if (ended) return;
   process.kill(pid, 'SIGKILL');
   await waitFor(() => !alive(pid), { timeout: 5000, message: 'the program killed' }).catch(() => {});
 }
