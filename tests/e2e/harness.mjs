@@ -333,9 +333,10 @@ function paintForScreenshots(driver) {
 
 /**
  * Starts the program through WebKitWebDriver.
- * options: args (program arguments), env (extra environment), home (reuse a HOME).
+ * options: args (program arguments), env (extra environment), home (reuse a HOME),
+ * pageLoadStrategy (the driver's: 'none' for pages that may never finish loading).
  */
-export async function launch({ args = [], env = {}, home = tempHome(), timeout = 20000 } = {}) {
+export async function launch({ args = [], env = {}, home = tempHome(), timeout = 20000, pageLoadStrategy } = {}) {
   const port = await freePort();
   const logFile = path.join(home, 'program.log');
   const statusFile = path.join(home, 'program.status');
@@ -353,6 +354,7 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
   const caps = {
     browserName: 'calvenor2',
     'webkitgtk:browserOptions': { binary: path.join(here, 'launch.sh'), args },
+    ...(pageLoadStrategy ? { pageLoadStrategy } : {}),
   };
   let driver;
   try {

@@ -67,12 +67,16 @@ export async function waitNone(list, what, timeout = 10000) {
   });
 }
 
-/** Switches to the WebDriver window showing a page of `origin`; null when none does. */
+/**
+ * Switches to the WebDriver window showing a page of `origin`; null when none
+ * does. A server's page busy starting up answers slowly (over 3 s on two
+ * cores), so each question gets 10 s.
+ */
 export async function findOrigin(s, origin) {
-  for (const h of await withTimeout(s.driver.getAllWindowHandles(), 3000)) {
+  for (const h of await withTimeout(s.driver.getAllWindowHandles(), 10000)) {
     try {
-      await withTimeout(s.driver.switchTo().window(h), 3000);
-      const url = await withTimeout(s.driver.getCurrentUrl(), 3000);
+      await withTimeout(s.driver.switchTo().window(h), 10000);
+      const url = await withTimeout(s.driver.getCurrentUrl(), 10000);
       if (url.startsWith(origin)) return h;
     } catch {
       // a window that is closing

@@ -10,14 +10,15 @@ import { findOrigin, invokeFromMain, opencodeOf, pathWithOpencode, quitFromMain,
 
 const origin = 'http://127.0.0.1:4096';
 
-test('OpenCode shows its page, the second call closes it and stops its tree, the exit stops a running one', { timeout: 170000 }, async () => {
+test('OpenCode shows its page, the second call closes it and stops its tree, the exit stops a running one', { timeout: 240000 }, async () => {
   const home = tempHome();
-  await withProgram({ home, env: { PATH: pathWithOpencode() }, ready: editorReady, quit: quitFromMain }, async (s) => {
+  // OpenCode's page can take a minute to finish loading on two cores; the driver does not wait for it.
+  await withProgram({ home, env: { PATH: pathWithOpencode() }, ready: editorReady, quit: quitFromMain, pageLoadStrategy: 'none' }, async (s) => {
     await s.window('main');
     await press(s, [Key.CONTROL, Key.SHIFT], 'k');
     await serverWindow(s, origin, 60000);
     // Its first page load waits on the server's own start-up work.
-    await waitFor(async () => (await s.driver.getTitle()) === 'OpenCode', { timeout: 60000, interval: 500, message: "OpenCode's page" });
+    await waitFor(async () => (await s.driver.getTitle()) === 'OpenCode', { timeout: 120000, interval: 500, message: "OpenCode's page" });
     assert.equal(await s.run(() => typeof window.__HOST__), 'undefined');
     const running = opencodeOf(home).map((p) => p.pid);
     assert.ok(running.length >= 1, 'opencode runs');
