@@ -76,13 +76,13 @@ await startOnce(); // warm the file cache
 for (let i = 0; i < runs; i++) times.push(await startOnce());
 console.log(`start-up to main page loaded: median ${median(times).toFixed(0)} ms over ${runs} runs (min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)})`);
 
-// Memory: the program the launch wrapper started (it writes the pid; a
-// search by name could find one of the timed starts still ending).
+// Memory: the program the launch wrapper started (a search by name could
+// find one of the timed starts still ending).
 const s = await launch();
 try {
   await s.window('main');
   await sleep(1500);
-  const prog = Number(fs.readFileSync(`${s.statusFile}.pid`, 'utf8'));
+  const prog = s.programPid();
   const one = treeMemoryKiB(prog);
   await s.invoke('open_settings_window', {});
   await s.invoke('open_shortcut', {});

@@ -125,6 +125,11 @@ export class Session {
     }
   }
 
+  /** The program's own pid (not the launcher's), once it has started. */
+  programPid() {
+    return programPid(this.statusFile);
+  }
+
   /** Resolves with the exit code once the program has ended. */
   async exitCode(timeout = 15000) {
     return waitFor(
@@ -251,6 +256,15 @@ async function stopDriver(proc) {
   }
 }
 
+/** The pid of the program launch.sh started (it writes it beside the status file); null before that. */
+function programPid(statusFile) {
+  try {
+    return Number(fs.readFileSync(`${statusFile}.pid`, 'utf8').trim()) || null;
+  } catch {
+    return null;
+  }
+}
+
 const alive = (pid) => {
   try {
     process.kill(pid, 0);
@@ -266,12 +280,7 @@ const alive = (pid) => {
  * and killed before that it would leave them running, holding their ports.
  */
 async function killProgram(statusFile) {
-  let pid;
-  try {
-    pid = Number(fs.readFileSync(`${statusFile}.pid`, 'utf8').trim());
-  } catch {
-    return;
-  }
+  const pid = programPid(statusFile);
   if (!pid) return;
   const ended = await waitFor(() => !alive(pid), { timeout: 10000, interval: 100, message: 'the program to end' }).catch(() => false);
   if (ended) return;

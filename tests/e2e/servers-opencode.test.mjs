@@ -12,7 +12,8 @@ const origin = 'http://127.0.0.1:4096';
 
 test('OpenCode shows its page, the second call closes it and stops its tree, the exit stops a running one', { timeout: 240000 }, async () => {
   const home = tempHome();
-  // OpenCode's page can take a minute to finish loading on two cores; the driver does not wait for it.
+  // The driver does not wait for page loads: on a busy machine the server's page
+  // may not finish loading (its first connection can be dropped while it starts).
   await withProgram({ home, env: { PATH: pathWithOpencode() }, ready: editorReady, quit: quitFromMain, pageLoadStrategy: 'none' }, async (s) => {
     await s.window('main');
     await press(s, [Key.CONTROL, Key.SHIFT], 'k');
