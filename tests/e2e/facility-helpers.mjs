@@ -6,7 +6,7 @@ import path from 'node:path';
 export async function stop(s) {
   try {
     await s.window('main', 3000);
-    await s.invoke('force_close_app', {});
+    await s.invokeAndLeave('force_close_app', {});
   } catch {
     // already gone
   }

@@ -20,7 +20,7 @@ export async function quitFully(s) {
   if (hasOwner('com.Brannoch.calvenor2')) {
     try {
       await s.window('main', 2000);
-      await s.invoke('force_close_app', {});
+      await s.invokeAndLeave('force_close_app', {});
     } catch {
       // already on its way out
     }

@@ -112,10 +112,11 @@ test('quitting right after a change still writes it', async () => {
   await withProgram({ quit: quitFully }, async (s) => {
     await s.window('main');
     const rid = await load(s, 'e2e-exit.dat');
+    // The program can be gone before the script's answer reaches the driver.
     await s.run((rid) => {
       window.__HOST__.invoke('plugin:store|set', { rid, key: 'isZenMode', value: true });
       setTimeout(() => window.__HOST__.invoke('force_close_app', {}), 20);
-    }, rid);
+    }, rid).catch(() => {});
     assert.equal(await s.exitCode(), 0);
     assert.deepEqual(JSON.parse(readIf(ownFile(s.home, 'e2e-exit.dat'))), { isZenMode: true });
   });
