@@ -198,6 +198,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
                                            policies.get(), nullptr));
   } else {
     view_ = make_foreign_view(settings);
+    first_load_.watch(view_);
   }
 
   if (cfg_.transparent) {
@@ -339,6 +340,7 @@ void GtkWindowImpl::on_destroy(GtkWidget*, gpointer data) {
   // engine, an automation session or a pending reply may hold them): no
   // later signal of theirs may reach the freed window.
   if (self->view_) g_signal_handlers_disconnect_by_data(self->view_, self);
+  self->first_load_.stop();
   if (self->ucm_) g_signal_handlers_disconnect_by_data(self->ucm_.get(), self);
   self->window_ = nullptr;
   self->view_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A GtkWindow with one WebKitWebView: the platform side of fw::Window.
 #include "app_impl.hpp"
+#include "first_load.hpp"
 
 namespace fw {
 
@@ -82,8 +83,9 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   gobject_ptr<WebKitUserContentManager> ucm_;
   bool destroyed_ = false;
   std::string token_;
-  std::string foreign_origin_;
-  bool dark_ = false;  // scheme://host:port of a foreign page's URL
+  std::string foreign_origin_;  // scheme://host:port of a foreign page's URL
+  FirstLoadRetry first_load_;   // a foreign page's server may not answer at once
+  bool dark_ = false;
   bool closing_ = false;
   GdkWindowState state_ = GdkWindowState(0);
   Geometry last_{};

@@ -145,3 +145,13 @@ test("the window's own close stops the server, and the program's exit stops a ru
   await waitNone(() => inFolder(folder), 'the server after the program ended', 5000);
   assert.ok(exitTook < 10000, `the exit took ${exitTook} ms`);
 });
+
+test('a server that hangs up on its first requests is shown once it answers, not an error page', { timeout: 110000 }, async () => {
+  const folder = tavernFolder();
+  const home = tempHome();
+  writeSettings(home, { sillyTavernPath: folder });
+  await withProgram({ home, env: { FIXTURE_MODE: 'drop' }, ready: editorReady, quit: quitFromMain }, async (s) => {
+    await openTavern(s);
+    assert.equal(await s.driver.getTitle(), 'Stand-in Tavern');
+  });
+});
