@@ -12,14 +12,20 @@ const origin = 'http://127.0.0.1:4096';
 
 test('OpenCode shows its page, the second call closes it and stops its tree, the exit stops a running one', { timeout: 240000 }, async () => {
   const home = tempHome();
-  // The driver does not wait for page loads: on a busy machine the server's page
-  // may not finish loading (its first connection can be dropped while it starts).
+  // The driver does not wait for page loads: on a busy machine the server
+  // leaves its first request unanswered, and the window asks again 5 s later.
   await withProgram({ home, env: { PATH: pathWithOpencode() }, ready: editorReady, quit: quitFromMain, pageLoadStrategy: 'none' }, async (s) => {
     await s.window('main');
     await press(s, [Key.CONTROL, Key.SHIFT], 'k');
     await serverWindow(s, origin, 60000);
     // Its first page load waits on the server's own start-up work.
-    await waitFor(async () => (await s.driver.getTitle()) === 'OpenCode', { timeout: 120000, interval: 500, message: "OpenCode's page" });
+    await waitFor(async () => (await s.driver.getTitle()) === 'OpenCode', { timeout: 120000, interval: 500, message: "OpenCode's page" }).catch(async (err) => {
+      const shown = await s.driver
+        .executeScript('return [location.href, document.title, document.readyState, (document.body ? document.body.innerText : "").slice(0, 300)]')
+        .catch((e) => `unreadable: ${e.message}`);
+      err.message += `\nthe window shows: ${JSON.stringify(shown)}`;
+      throw err;
+    });
     assert.equal(await s.run(() => typeof window.__HOST__), 'undefined');
     const running = opencodeOf(home).map((p) => p.pid);
     assert.ok(running.length >= 1, 'opencode runs');

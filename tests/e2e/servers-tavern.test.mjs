@@ -146,12 +146,15 @@ test("the window's own close stops the server, and the program's exit stops a ru
   assert.ok(exitTook < 10000, `the exit took ${exitTook} ms`);
 });
 
-test('a server that hangs up on its first requests is shown once it answers, not an error page', { timeout: 110000 }, async () => {
-  const folder = tavernFolder();
-  const home = tempHome();
-  writeSettings(home, { sillyTavernPath: folder });
-  await withProgram({ home, env: { FIXTURE_MODE: 'drop' }, ready: editorReady, quit: quitFromMain }, async (s) => {
-    await openTavern(s);
-    assert.equal(await s.driver.getTitle(), 'Stand-in Tavern');
+// A server still starting can hang up on its first requests, or leave the
+// first one unanswered for good; the page comes once the server answers.
+for (const mode of ['drop', 'stall'])
+  test(`a server whose first requests fail (${mode}) is shown once it answers, not an error page`, { timeout: 110000 }, async () => {
+    const folder = tavernFolder();
+    const home = tempHome();
+    writeSettings(home, { sillyTavernPath: folder });
+    await withProgram({ home, env: { FIXTURE_MODE: mode }, ready: editorReady, quit: quitFromMain }, async (s) => {
+      await openTavern(s);
+      assert.equal(await s.driver.getTitle(), 'Stand-in Tavern');
+    });
   });
-});
