@@ -38,7 +38,8 @@ RenderMode choose_render_mode() {
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
   setenv("GDK_RENDERING", "image", 0);
   const char* keep = std::getenv("FW_COMPOSITING");
-  return {.always_composite = keep && std::strcmp(keep, "1") == 0};
+  const char* cpu = std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+  return {.always_composite = keep && std::strcmp(keep, "1") == 0, .cpu_canvas = std::strcmp(cpu, "0") != 0};
 }
 
 }  // namespace fw

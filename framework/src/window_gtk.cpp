@@ -50,6 +50,15 @@ std::string origin_of(std::string_view uri) {
   return fmt::format("{}://{}:{}", scheme.get(), host.get(), port);
 }
 
+void disable_feature(WebKitSettings* settings, std::string_view identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* f = webkit_feature_list_get(features, i);
+    if (webkit_feature_get_identifier(f) == identifier) webkit_settings_set_feature_enabled(settings, f, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 // For the start-up benchmark: when each page has loaded, in ms of monotonic time.
 void trace_load(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
   if (ev != WEBKIT_LOAD_FINISHED) return;
@@ -167,14 +176,9 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
     // A scrolling box scrolled off the main thread needs a layer of its own,
     // which would composite every page with one (an editor, a list).
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-      WebKitFeature* f = webkit_feature_list_get(features, i);
-      if (std::strcmp(webkit_feature_get_identifier(f), "AsyncOverflowScrolling") == 0)
-        webkit_settings_set_feature_enabled(settings, f, FALSE);
-    }
-    webkit_feature_list_unref(features);
+    disable_feature(settings, "AsyncOverflowScrolling");
   }
+  if (impl.render.cpu_canvas) disable_feature(settings, "CanvasUsesAcceleratedDrawing");
   if (const char* v = std::getenv("FW_CONSOLE_TO_STDOUT"); v && std::strcmp(v, "1") == 0)
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 

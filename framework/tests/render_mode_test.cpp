@@ -28,10 +28,12 @@ TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersC
     EXPECT_EQ(chosen, nullptr);
     EXPECT_EQ(std::getenv(kGdk), nullptr);
     EXPECT_TRUE(mode.always_composite);
+    EXPECT_FALSE(mode.cpu_canvas);
   } else {
     EXPECT_STREQ(chosen, "1");
     EXPECT_STREQ(std::getenv(kGdk), "image");
     EXPECT_FALSE(mode.always_composite);
+    EXPECT_TRUE(mode.cpu_canvas);
     setenv("FW_COMPOSITING", "1", 1);
     EXPECT_TRUE(fw::choose_render_mode().always_composite);
     unsetenv("FW_COMPOSITING");
@@ -39,7 +41,7 @@ TEST(RenderMode, PaintsOnTheCpuAndCompositesOnDemandWithoutAGpuAndKeepsTheUsersC
 
   setenv(kCpu, "0", 1);
   setenv(kGdk, "similar", 1);
-  fw::choose_render_mode();
+  EXPECT_FALSE(fw::choose_render_mode().cpu_canvas);
   EXPECT_STREQ(std::getenv(kCpu), "0");
   EXPECT_STREQ(std::getenv(kGdk), "similar");
   unsetenv(kCpu);

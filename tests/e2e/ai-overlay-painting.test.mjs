@@ -6,8 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { PNG } from 'pngjs';
 import { repoRoot, sleep } from './harness.mjs';
+import { decode, differing, encode } from './pixels.mjs';
 import { Key } from 'selenium-webdriver';
 import { altEnter, contextMenuPick, press, setDoc, waitBusy, waitIdle, withAiEditor } from './ai-editor-helpers.mjs';
 
@@ -19,7 +19,7 @@ async function shot(s) {
   await sleep(600);
   await s.driver.takeScreenshot();
   await sleep(800);
-  return PNG.sync.read(Buffer.from(await s.driver.takeScreenshot(), 'base64'));
+  return decode(await s.driver.takeScreenshot());
 }
 
 async function screens(env) {
@@ -50,28 +50,6 @@ async function screens(env) {
   });
 }
 
-/**
- * The share of pixels whose channels differ by more than `tolerance`, above
- * the status bar (its clock) and outside the boxes `skip`.
- */
-function differing(a, b, skip = [], tolerance = 12) {
-  assert.deepEqual([a.width, a.height], [b.width, b.height]);
-  let n = 0;
-  let counted = 0;
-  for (let y = 0; y < a.height - 30; y++)
-    for (let x = 0; x < a.width; x++) {
-      if (skip.some(([l, t, r, btm]) => x >= l && x < r && y >= t && y < btm)) continue;
-      counted++;
-      const i = (y * a.width + x) * 4;
-      for (let c = 0; c < 4; c++)
-        if (Math.abs(a.data[i + c] - b.data[i + c]) > tolerance) {
-          n++;
-          break;
-        }
-    }
-  return n / counted;
-}
-
 test('the busy overlay and the number dialog blur the page alike, composited and painted on the CPU', { timeout: 180000 }, async () => {
   const gpuLike = await screens({ FW_COMPOSITING: '1' });
   const cpu = await screens({});
@@ -80,9 +58,10 @@ test('the busy overlay and the number dialog blur the page alike, composited and
   fs.mkdirSync(artifacts, { recursive: true });
   const cases = [['overlay', gpuLike.overlay, cpu.overlay, [...gpuLike.moving, ...cpu.moving]], ['dialog', gpuLike.dialog, cpu.dialog, []]];
   for (const [name, a, b, skip] of cases) {
-    fs.writeFileSync(path.join(artifacts, `ai-${name}-composited.png`), PNG.sync.write(a));
-    fs.writeFileSync(path.join(artifacts, `ai-${name}-cpu.png`), PNG.sync.write(b));
-    const share = differing(a, b, skip);
+    fs.writeFileSync(path.join(artifacts, `ai-${name}-composited.png`), encode(a));
+    fs.writeFileSync(path.join(artifacts, `ai-${name}-cpu.png`), encode(b));
+    // Above the status bar and its clock.
+    const share = differing(a, b, { skip, below: 30 });
     assert.ok(share < 0.01, `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
   }
 });

@@ -10,8 +10,8 @@ export { Key, press, waitFor, workspace };
 
 /** The program with its main editor up and the board opened by Ctrl+I there. */
 export async function startBoard(ws = workspace(), opts = {}) {
-  const { args = [], home = tempHome() } = opts;
-  const s = await launch({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers } });
+  const { args = [], home = tempHome(), env = {} } = opts;
+  const s = await launch({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers, ...env } });
   await editorReady(s);
   await openFromMain(s);
   return s;

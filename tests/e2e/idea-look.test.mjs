@@ -1,12 +1,15 @@
 // The idea board as a person sees it: a small story board built with the
 // mouse, light, dark (asked of the main window with Ctrl+T) and with the
 // glow; the pictures are kept in tests/artifacts/ for a person to look at.
+// Without a GPU the board's canvas is drawn on the CPU: it looks as it does
+// drawn through GL.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { repoRoot, tempHome } from './harness.mjs';
 import { writeSettings } from './main-helpers.mjs';
+import { decode, differing, encode } from './pixels.mjs';
 import { Key, atPosition, click, composeInto, doubleClick, drag, isEditing, nodeBox, press, startBoard, waitFor, workspace } from './idea-helpers.mjs';
 
 const C = Key.CONTROL;
@@ -125,4 +128,29 @@ test('the board with the glow', { timeout: 180000 }, async () => {
   } finally {
     await s.quit();
   }
+});
+
+test('the board drawn on the CPU looks as it does drawn through GL', { timeout: 240000 }, async () => {
+  const glow = { ...theme, enableGlow: true, glowColor: 'rgba(255, 170, 60, 0.7)', glowRadius: 4 };
+  const picture = async (env) => {
+    const home = tempHome();
+    writeSettings(home, glow);
+    const s = await startBoard(workspace(), { home, env });
+    try {
+      await buildStory(s);
+      await new Promise((r) => setTimeout(r, 1000));
+      await s.driver.takeScreenshot();
+      return decode(await s.driver.takeScreenshot());
+    } finally {
+      await s.quit();
+    }
+  };
+  // "0": WebKit paints through GL, canvases included, as on a machine with a GPU.
+  const gl = await picture({ WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' });
+  const cpu = await picture({});
+  fs.mkdirSync(out, { recursive: true });
+  fs.writeFileSync(path.join(out, 'idea-board-gl.png'), encode(gl));
+  fs.writeFileSync(path.join(out, 'idea-board-cpu.png'), encode(cpu));
+  const share = differing(gl, cpu);
+  assert.ok(share < 0.01, `${(share * 100).toFixed(2)} % of the pixels differ`);
 });

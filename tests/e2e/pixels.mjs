@@ -1,0 +1,28 @@
+// Screenshots compared pixel by pixel, for pages painted two ways.
+import assert from 'node:assert/strict';
+import { PNG } from 'pngjs';
+
+export const decode = (base64) => PNG.sync.read(Buffer.from(base64, 'base64'));
+export const encode = (png) => PNG.sync.write(png);
+
+/**
+ * The share of pixels whose channels differ by more than `tolerance`, above
+ * the bottom `below` rows and outside the boxes `skip` ([left, top, right, bottom]).
+ */
+export function differing(a, b, { skip = [], tolerance = 12, below = 0 } = {}) {
+  assert.deepEqual([a.width, a.height], [b.width, b.height]);
+  let n = 0;
+  let counted = 0;
+  for (let y = 0; y < a.height - below; y++)
+    for (let x = 0; x < a.width; x++) {
+      if (skip.some(([l, t, r, btm]) => x >= l && x < r && y >= t && y < btm)) continue;
+      counted++;
+      const i = (y * a.width + x) * 4;
+      for (let c = 0; c < 4; c++)
+        if (Math.abs(a.data[i + c] - b.data[i + c]) > tolerance) {
+          n++;
+          break;
+        }
+    }
+  return n / counted;
+}
