@@ -1,6 +1,6 @@
 // Idea board timings on the real program with a board of 2,000 nodes and
-// 3,000 links: the layer's draw time for each frame of a pan (right-button
-// drag) and of wheel zooming, made with WebDriver input on the real canvas,
+// 3,000 links: the layer's draw time and the page's whole work for each frame
+// of a pan (right-button drag) and of wheel zooming, made with WebDriver input on the real canvas,
 // the cost of a gesture's history record at that size, and of a whole
 // snapshot as JSON text. The pan is made twice: by WebDriver (its moves
 // arrive 20 to 25 ms apart, not the 16 ms asked for) and by the X server's
@@ -36,16 +36,34 @@ try {
     return [s.nodes.length, s.links.length];
   });
 
-  // Every draw of the layer, timed from its start to its end.
+  // Every draw of the layer, timed from its start to its end; and the page's
+  // whole work for each drawn frame: the input events' handling since the
+  // last frame (the view's move among it) and the frame's callbacks up to the
+  // end of the draw (the culling among them).
   await s.run(() => {
     const { board } = window.__ideaBoard;
     window.__draws = [];
+    window.__work = [];
     let t0 = 0;
+    let input = 0;
+    let frameStart = 0;
+    let eventStart = 0;
+    for (const type of ['mousemove', 'wheel']) {
+      window.addEventListener(type, () => (eventStart = performance.now()), { capture: true, passive: true });
+      window.addEventListener(type, () => (input += performance.now() - eventStart), { passive: true });
+    }
     board.layer.on('beforeDraw', () => (t0 = performance.now()));
-    board.layer.on('draw', () => window.__draws.push(performance.now() - t0));
+    board.layer.on('draw', () => {
+      const now = performance.now();
+      window.__draws.push(now - t0);
+      window.__work.push(input + now - frameStart);
+      input = 0;
+    });
     window.__frames = [];
     let last = performance.now();
+    // Registered before any frame callback the board asks for, so it runs first.
     const tick = (t) => {
+      frameStart = performance.now();
       window.__frames.push(t - last);
       last = t;
       window.__raf = requestAnimationFrame(tick);
@@ -55,7 +73,8 @@ try {
   const take = () => s.run(() => {
     const d = window.__draws.splice(0);
     const f = window.__frames.splice(0);
-    return { d, f };
+    const w = window.__work.splice(0);
+    return { d, f, w };
   });
   await take();
   // The same board standing still, for the frame interval the machine gives with no work.
@@ -114,9 +133,9 @@ try {
   const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
   console.log(`board: ${counts[0]} nodes, ${counts[1]} links; restore from a history entry ${restoreMs.toFixed(0)} ms`);
   console.log(`idle: frame interval ${fmt(idle.f)}`);
-  console.log(`pan:  layer draw ${fmt(pan.d)}; frame interval ${fmt(pan.f)}`);
-  console.log(`zoom: layer draw ${fmt(zoom.d)}; frame interval ${fmt(zoom.f)}`);
-  console.log(`pan, X input:  layer draw ${fmt(panX.d)}; frame interval ${fmt(panX.f)}`);
+  console.log(`pan:  layer draw ${fmt(pan.d)}; page work per frame ${fmt(pan.w)}; frame interval ${fmt(pan.f)}`);
+  console.log(`zoom: layer draw ${fmt(zoom.d)}; page work per frame ${fmt(zoom.w)}; frame interval ${fmt(zoom.f)}`);
+  console.log(`pan, X input:  layer draw ${fmt(panX.d)}; page work per frame ${fmt(panX.w)}; frame interval ${fmt(panX.f)}`);
   console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (each: ${recordMs.map((x) => x.toFixed(0)).join(' ')})`);
   console.log(`whole snapshot: ${fmt(snapMs)}; as JSON text (a record before): ${fmt(textMs)}`);
 } finally {

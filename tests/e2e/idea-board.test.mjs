@@ -8,6 +8,7 @@ import path from 'node:path';
 import {
   Key, atPosition, click, composeInto, doubleClick, drag, expectClosed, historyState, rightDrag, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
 } from './idea-helpers.mjs';
+import { decode } from './pixels.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const C = Key.CONTROL;
@@ -271,6 +272,60 @@ test('the view: right-drag pans, the wheel zooms about the pointer, Ctrl+R reset
     assert.deepEqual([b.title, b.x, b.y], ['下', 320 - 60, h / 2 - 30 + 70]);
     // Each records twice: the node at once, then its title.
     assert.deepEqual(await historyState(s), { length: 5, position: 4 });
+  } finally {
+    await s.quit();
+  }
+});
+
+test('a node the view left while it stood still, then zoomed, is drawn and hit where it now is when the view widens again', { timeout: 120000 }, async () => {
+  const s = await startBoard();
+  try {
+    await nodeAt(s, 480, 200, '遠景');
+    const shown = () => s.run(() => window.__ideaBoard.board.layer.getChildren((c) => c.name() === 'node-group')[0].isVisible());
+    const win = boardWindowId()[0];
+    const { height } = await s.driver.manage().window().getRect();
+    // A narrower window leaves the node out of view without moving it; a zoom
+    // about the left edge while it is away moves it; widening the window
+    // brings it back where the zoom put it.
+    execFileSync('xdotool', ['windowsize', win, '400', String(height)]);
+    await waitFor(async () => !(await shown()), { message: 'the node left the view' });
+    const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
+    await s.driver.actions().scroll(-180, 0, 0, -100, canvas).perform();
+    await waitFor(async () => (await s.run(() => window.__ideaBoard.board.stage.scaleX())) > 1, { message: 'zoomed in' });
+    assert.equal(await shown(), false);
+    execFileSync('xdotool', ['windowsize', win, '640', String(height)]);
+    await waitFor(shown, { message: 'the node back in view' });
+
+    const { expected, box } = await s.run(() => {
+      const { board } = window.__ideaBoard;
+      const st = board.stage;
+      const n = board.layer.getChildren((c) => c.name() === 'node-group')[0];
+      const bg = n.findOne('.background');
+      const o = board.container.getBoundingClientRect();
+      const k = st.scaleX();
+      const r = bg.getClientRect();
+      return {
+        expected: { x: o.left + st.x() + n.x() * k, y: o.top + st.y() + n.y() * k, width: bg.width() * k, height: bg.height() * k },
+        box: { x: o.left + r.x, y: o.top + r.y, width: r.width, height: r.height },
+      };
+    });
+    assert.ok(expected.x + expected.width < 620, `the node is in the window: ${JSON.stringify(expected)}`);
+    for (const key of ['x', 'y', 'width']) assert.ok(Math.abs(box[key] - expected[key]) < 3, `${key}: ${box[key]} against ${expected[key]}`);
+    // Painted where it is: its title stands out from the board around it.
+    await s.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const img = decode(await s.driver.takeScreenshot());
+    const px = (x, y) => img.data.subarray((y * img.width + x) * 4, (y * img.width + x) * 4 + 3);
+    const board = px(Math.round(expected.x - 15), Math.round(expected.y + expected.height / 2));
+    let marked = 0;
+    for (let y = Math.ceil(expected.y); y < expected.y + expected.height; y++) {
+      for (let x = Math.ceil(expected.x); x < expected.x + expected.width; x++) {
+        if (px(x, y).some((v, i) => Math.abs(v - board[i]) > 40)) marked++;
+      }
+    }
+    assert.ok(marked > 30, `only ${marked} pixels of the node's box are painted`);
+    // And hit there.
+    await click(s, expected.x + 10, expected.y + expected.height - 8);
+    await waitFor(async () => (await s.run(() => window.__ideaBoard.board.selectedNodes.length)) === 1, { message: 'the node hit where it is drawn' });
   } finally {
     await s.quit();
   }

@@ -53,6 +53,23 @@ function itemBounds(item) {
 // most of them are off screen, and drawing them is most of a frame's cost.
 let culling = true;
 
+// Moving or zooming the view marks the cached transform of every item's every
+// part stale, some 12,000 of them on a large board: half the page's work in a
+// pan frame. Konva stops that walk at a cached container and reads the
+// transforms under one afresh, so a hidden item says it is cached (it has no
+// bitmap, and is not drawn); shown again, it drops the stale transforms of
+// its parts.
+const standInCached = () => true;
+function setShown(item, show) {
+  if (show) {
+    delete item.isCached;
+    item.clearCache();
+  } else {
+    item.isCached = standInCached;
+  }
+  item.visible(show);
+}
+
 function cullToView() {
   if (!culling) return;
   const stage = board.stage;
@@ -66,13 +83,13 @@ function cullToView() {
     const b = itemBounds(item);
     if (!b) continue;
     const show = b[2] >= x1 && b[0] <= x2 && b[3] >= y1 && b[1] <= y2;
-    if (item.attrs.visible !== show) item.visible(show);
+    if (item.attrs.visible !== show) setShown(item, show);
   }
 }
 
 /** Runs `draw` with every item shown, as an export that is not the view needs; the next frame culls again. */
 export function withoutCulling(draw) {
-  for (const item of board.layer.children) if (itemBounds(item)) item.visible(true);
+  for (const item of board.layer.children) if (itemBounds(item) && item.attrs.visible === false) setShown(item, true);
   culling = false;
   try {
     return draw();

@@ -48,6 +48,24 @@ function viewSettled(delay = 0) {
   }, delay);
 }
 
+// On a slow machine the pointer moves faster than frames are drawn, and each
+// move of the view has the board re-mark every item: the view moves once a
+// frame, by the moves' sum, just before the frame is drawn.
+let pendingPan = null;
+function panBy(dx, dy) {
+  if (!pendingPan) pendingPan = { x: 0, y: 0, frame: requestAnimationFrame(flushPan) };
+  pendingPan.x += dx;
+  pendingPan.y += dy;
+  board.stage.batchDraw();
+}
+function flushPan() {
+  if (!pendingPan) return;
+  const { x, y, frame } = pendingPan;
+  pendingPan = null;
+  cancelAnimationFrame(frame);
+  board.stage.position({ x: board.stage.x() + x, y: board.stage.y() + y });
+}
+
 function onPress(e) {
   const evt = e.evt;
   if (Date.now() < board.clickGuardUntil) {
@@ -89,9 +107,8 @@ function onMove(e) {
     if (Math.abs(dx) > PAN_THRESHOLD || Math.abs(dy) > PAN_THRESHOLD) {
       pan.moved = true;
       viewMoving();
-      board.stage.position({ x: board.stage.x() + dx, y: board.stage.y() + dy });
+      panBy(dx, dy);
       pan.last = { x: evt.clientX, y: evt.clientY };
-      board.stage.batchDraw();
     }
     return;
   }
@@ -119,6 +136,7 @@ function onRelease(e, leaving = false) {
   const evt = e.evt;
   if (!leaving && evt.button === 2) {
     const pan = gesture.pan;
+    flushPan();
     if (pan?.moved) viewSettled();
     gesture.pan = null;
     // A right click that did not pan opens the node under it in the node editor pane.
