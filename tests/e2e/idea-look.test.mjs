@@ -1,11 +1,12 @@
 // The idea board as a person sees it: a small story board built with the
 // mouse, light, dark (asked of the main window with Ctrl+T) and with the
 // glow; the pictures are kept in tests/artifacts/ for a person to look at.
-// Without a GPU the board's canvas is drawn on the CPU: it looks as it does
-// drawn through GL.
+// Without a GPU the board is painted on the CPU, a stand-in under its
+// buttons' frosted glass: it looks as it does composited through GL.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { repoRoot, tempHome } from './harness.mjs';
 import { writeSettings } from './main-helpers.mjs';
@@ -130,27 +131,51 @@ test('the board with the glow', { timeout: 180000 }, async () => {
   }
 });
 
-test('the board drawn on the CPU looks as it does drawn through GL', { timeout: 240000 }, async () => {
-  const glow = { ...theme, enableGlow: true, glowColor: 'rgba(255, 170, 60, 0.7)', glowRadius: 4 };
+test('the board painted on the CPU looks as it does composited through GL', { timeout: 240000 }, async () => {
+  // No window colour: the buttons' box has no tint of its own, so its frosted glass shows all it blurs.
+  const { customWindowBg, ...colours } = theme;
+  const glow = { ...colours, enableGlow: true, glowColor: 'rgba(255, 170, 60, 0.7)', glowRadius: 4 };
   const picture = async (env) => {
     const home = tempHome();
     writeSettings(home, glow);
     const s = await startBoard(workspace(), { home, env });
     try {
       await buildStory(s);
+      // The story moved under the title-bar buttons and the provider
+      // selector, whose frosted glass then shows it blurred.
+      const win = execFileSync('xdotool', ['search', '--name', '^Idea Processor$'], { encoding: 'utf8' }).trim().split('\n')[0];
+      const pan = ['mousemove', '--window', win, '300', '320', 'mousedown', '3'];
+      for (let i = 1; i <= 10; i++) pan.push('sleep', '0.02', 'mousemove', '--window', win, String(300 + 24 * i), String(320 - 17 * i));
+      // The pointer then rests on empty board, away from the buttons' hover look.
+      execFileSync('xdotool', [...pan, 'mouseup', '3', 'mousemove', '--window', win, '20', '600']);
+      await s.driver.actions().move({ x: 20, y: 600 }).perform();
+      await waitFor(async () => (await s.run(() => window.__ideaBoard.board.stage.x())) === 240, { message: 'panned' });
       await new Promise((r) => setTimeout(r, 1000));
       await s.driver.takeScreenshot();
-      return decode(await s.driver.takeScreenshot());
+      const boxes = await s.run(() => ['.top-right-buttons', '#ip-ai-selector-container'].map((q) => {
+        const r = document.querySelector(q).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];
+      }));
+      return { png: decode(await s.driver.takeScreenshot()), boxes };
     } finally {
       await s.quit();
     }
   };
-  // "0": WebKit paints through GL, canvases included, as on a machine with a GPU.
-  const gl = await picture({ WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' });
+  // Composited, and painted through GL, canvases included: as on a machine with a GPU.
+  const gl = await picture({ FW_COMPOSITING: '1', WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' });
+  // Composited, its tiles painted on the CPU: the frosted glass drawn by the compositor.
+  const composited = await picture({ FW_COMPOSITING: '1' });
   const cpu = await picture({});
   fs.mkdirSync(out, { recursive: true });
-  fs.writeFileSync(path.join(out, 'idea-board-gl.png'), encode(gl));
-  fs.writeFileSync(path.join(out, 'idea-board-cpu.png'), encode(cpu));
-  const share = differing(gl, cpu);
+  fs.writeFileSync(path.join(out, 'idea-board-gl.png'), encode(gl.png));
+  fs.writeFileSync(path.join(out, 'idea-board-composited.png'), encode(composited.png));
+  fs.writeFileSync(path.join(out, 'idea-board-cpu.png'), encode(cpu.png));
+  const share = differing(gl.png, cpu.png);
   assert.ok(share < 0.01, `${(share * 100).toFixed(2)} % of the pixels differ`);
+  // The glass itself, against the compositor's (GL draws the icons' masks with
+  // other edges). Without its stand-in, 8 % and 2 % of these boxes differ.
+  for (const box of cpu.boxes) {
+    const glass = differing(composited.png, cpu.png, { within: box });
+    assert.ok(glass < 0.01, `${(glass * 100).toFixed(2)} % of the pixels of the box at ${box.map(Math.round)} differ`);
+  }
 });

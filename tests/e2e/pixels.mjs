@@ -7,14 +7,16 @@ export const encode = (png) => PNG.sync.write(png);
 
 /**
  * The share of pixels whose channels differ by more than `tolerance`, above
- * the bottom `below` rows and outside the boxes `skip` ([left, top, right, bottom]).
+ * the bottom `below` rows, inside the box `within` and outside the boxes
+ * `skip` (boxes as [left, top, right, bottom]).
  */
-export function differing(a, b, { skip = [], tolerance = 12, below = 0 } = {}) {
+export function differing(a, b, { skip = [], tolerance = 12, below = 0, within = [0, 0, a.width, a.height] } = {}) {
   assert.deepEqual([a.width, a.height], [b.width, b.height]);
   let n = 0;
   let counted = 0;
-  for (let y = 0; y < a.height - below; y++)
-    for (let x = 0; x < a.width; x++) {
+  const [left, top, right, bottom] = within.map(Math.round);
+  for (let y = Math.max(0, top); y < Math.min(a.height - below, bottom); y++)
+    for (let x = Math.max(0, left); x < Math.min(a.width, right); x++) {
       if (skip.some(([l, t, r, btm]) => x >= l && x < r && y >= t && y < btm)) continue;
       counted++;
       const i = (y * a.width + x) * 4;

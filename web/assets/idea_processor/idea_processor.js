@@ -1,5 +1,6 @@
 // The idea board page: canvas first, then settings, wiring, listeners and
 // appearance; the history starts with the empty board.
+import '../shared/painting.js';
 import '../shared/frame.css';
 import './idea_processor.css';
 import './panes.css';
@@ -12,6 +13,7 @@ import { type as osType } from '../shared/os.js';
 import { board, setOsType, setStore, setStarted } from './state.js';
 import { SETTINGS_FILE } from './settings.js';
 import { initializeIdeaProcessor } from './canvas.js';
+import { mountBackdrops } from './backdrop.js';
 import { bindStageEvents } from './gestures.js';
 import { bindBoardKeys } from './keys.js';
 import { applyGlow, applyStoredAppearance, onSettingsChanged, onThemeChanged, restyleBoard } from './restyle.js';
@@ -58,6 +60,7 @@ export async function initBoardPage() {
 
 async function bootstrap() {
   initializeIdeaProcessor();
+  mountBackdrops();
   // Input is wired by the page, so the canvas's helpers import no key or gesture module.
   bindStageEvents();
   bindBoardKeys();
