@@ -81,9 +81,11 @@ test('gemini: the model is one encoded path segment; Escape aborts a slow reques
     const overlay = await s.run(() => {
       const o = document.getElementById('ai-loading-overlay');
       const cs = getComputedStyle(o);
-      return { text: o.textContent, z: cs.zIndex, cursor: cs.cursor, top: document.elementFromPoint(300, 500) === o };
+      // The board under it is blurred: by its backdrop filter where the window is composited, by its own filter where not.
+      const under = getComputedStyle(document.getElementById('ip-wrapper')).filter;
+      return { text: o.textContent, z: cs.zIndex, cursor: cs.cursor, top: document.elementFromPoint(300, 500) === o, blurred: window.__HOST__.composited ? under === 'none' : under !== 'none' };
     });
-    assert.deepEqual(overlay, { text: 'AI is thinking...Mode: Free Association', z: '9999', cursor: 'wait', top: true });
+    assert.deepEqual(overlay, { text: 'AI is thinking...Mode: Free Association', z: '9999', cursor: 'wait', top: true, blurred: true });
     const [req] = await double.waitFor('gemini');
     assert.equal(req.path, '/v1beta/models/exp%2Fmodel%3Fx%3D1:generateContent');
     // Keys are swallowed: no group, no new node.

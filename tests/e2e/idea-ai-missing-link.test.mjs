@@ -30,8 +30,14 @@ test('missing link on a labelled double arrow: two double arrows, the label on t
     await aiKey(s);
     await waitDialog(s);
     assert.equal(await dialogText(s), '再会のきっかけ');
+    // The board under the dialog is blurred: by the dialog's backdrop filter
+    // where the window is composited, by its own filter where it is not.
+    const underDialog = () => s.run(() => [window.__HOST__.composited, getComputedStyle(document.getElementById('ip-wrapper')).filter]);
+    const [composited, blurred] = await underDialog();
+    assert.equal(blurred, composited ? 'none' : 'blur(2px)');
     await (await s.driver.findElement({ css: '#dyn-btn-cancel' })).click();
     await waitFor(async () => (await dialogText(s)) === null, { message: 'dialog gone' });
+    assert.equal((await underDialog())[1], 'none');
     assert.equal(double.on('local').length, 0);
 
     double.reply('local', '嵐の夜に再会する');

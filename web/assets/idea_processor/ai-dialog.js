@@ -22,6 +22,7 @@ export function askInstruction(title, initial) {
     layer.append(box);
     const finish = (value) => {
       layer.remove();
+      document.body.classList.remove('ip-instruction-open');
       resolve(value);
     };
     ok.addEventListener('click', () => finish(field.value));
@@ -40,6 +41,9 @@ export function askInstruction(title, initial) {
     // Pointer input on the dim layer stays there and does nothing.
     for (const type of ['mousedown', 'click', 'dblclick', 'wheel', 'contextmenu']) layer.addEventListener(type, (e) => e.stopPropagation());
     document.body.append(layer);
+    // Named on the body: WebKit does not restyle the board for a `:has()`
+    // rule when the layer is added.
+    document.body.classList.add('ip-instruction-open');
     field.focus();
     field.select();
   });

@@ -1,5 +1,6 @@
 // The settings window: a form over the settings store; Apply stores every
 // value and tells every window, a few buttons store and tell at once.
+import '../shared/painting.js';
 import './settings.css';
 import './kept-keys-note.js';
 import { emit, invoke } from '../shared/host.js';

@@ -34,10 +34,14 @@ export function promptThemeName(title, initial) {
     box.append(heading, input, buttons);
     overlay.append(box);
     document.body.append(overlay);
+    // Named on the body: WebKit does not restyle the window's other parts
+    // for a `:has()` rule when the prompt is added.
+    document.body.classList.add('theme-prompt-open');
     input.focus();
     input.select();
     const finish = (value) => {
       overlay.remove();
+      document.body.classList.remove('theme-prompt-open');
       resolve(value);
     };
     ok.addEventListener('click', () => finish(input.value.trim()));
