@@ -6,21 +6,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { repoRoot, sleep } from './harness.mjs';
-import { decode, differing, encode } from './pixels.mjs';
+import { repoRoot } from './harness.mjs';
+import { differing, encode, settledShot } from './pixels.mjs';
 import { Key } from 'selenium-webdriver';
 import { altEnter, contextMenuPick, press, setDoc, waitBusy, waitIdle, withAiEditor } from './ai-editor-helpers.mjs';
 
 const artifacts = path.join(repoRoot, 'tests', 'artifacts');
 const TEXT = '# 第一章\n\n　朝の光が窓から差し込んでいた。彼女は静かに本を閉じ、冷めかけた茶をひと口飲んだ。\n「まだ、行かなくていいの？」と、背後から声がした。';
 
-async function shot(s) {
-  // A screenshot can lag the page: the first one only brings it up to date.
-  await sleep(600);
-  await s.driver.takeScreenshot();
-  await sleep(800);
-  return decode(await s.driver.takeScreenshot());
-}
+const shot = (s) => settledShot(s);
 
 async function screens(env) {
   return withAiEditor({ env }, async (s, double) => {

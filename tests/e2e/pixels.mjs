@@ -3,6 +3,16 @@ import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
 
 export const decode = (base64) => PNG.sync.read(Buffer.from(base64, 'base64'));
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** The window's pixels once settled: a screenshot can lag the page, so the first one only brings it up to date. */
+export async function settledShot(s, { before = 600, between = 800 } = {}) {
+  await sleep(before);
+  await s.driver.takeScreenshot();
+  await sleep(between);
+  return decode(await s.driver.takeScreenshot());
+}
 export const encode = (png) => PNG.sync.write(png);
 
 /**

@@ -8,19 +8,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, repoRoot, sleep } from './harness.mjs';
-import { decode, differing, encode } from './pixels.mjs';
+import { launch, repoRoot } from './harness.mjs';
+import { differing, encode, settledShot } from './pixels.mjs';
 import { mainReady, openSettings } from './settings-helpers.mjs';
 
 const artifacts = path.join(repoRoot, 'tests', 'artifacts');
 
-async function shot(s) {
-  // A screenshot can lag the page: the first one only brings it up to date.
-  await sleep(600);
-  await s.driver.takeScreenshot();
-  await sleep(600);
-  return decode(await s.driver.takeScreenshot());
-}
+const shot = (s) => settledShot(s, { between: 600 });
 
 async function screens(env) {
   const s = await launch({ env });
