@@ -160,7 +160,10 @@ export function createLink(from, to, type = 'arrow') {
 /** A link's group, shapes, label and pointer-over look, not yet on the layer nor routed. */
 function buildLink(from, to, type, id, { p } = currentLook()) {
   const link = new Konva.Group({ id, name: 'link-group', fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
-  const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false, shadowForStrokeEnabled: false };
+  // No shadow is ever given to a link: telling the kit to keep one off its
+  // strokes would have it save, clear and restore the shadow colour (a colour
+  // parsed each time) around every stroke of every frame.
+  const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false };
   if (type === 'line') link.add(new Konva.Line({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
   else if (type === 'arrow') link.add(new Konva.Arrow({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
   else if (type === 'double_arrow') {
