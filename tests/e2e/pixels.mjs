@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
 
 export const decode = (base64) => PNG.sync.read(Buffer.from(base64, 'base64'));
+export const encode = (png) => PNG.sync.write(png);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -13,7 +14,6 @@ export async function settledShot(s, { before = 600, between = 800 } = {}) {
   await sleep(between);
   return decode(await s.driver.takeScreenshot());
 }
-export const encode = (png) => PNG.sync.write(png);
 
 /**
  * The share of pixels whose channels differ by more than `tolerance`, above
