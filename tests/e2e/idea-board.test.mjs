@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
-  Key, atPosition, click, composeInto, doubleClick, drag, expectClosed, historyState, rightDrag, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
+  Key, atPosition, boardWindowId, click, composeInto, doubleClick, drag, expectClosed, historyState, rightDrag, isEditing, nodeBox, openFromMain, press, snapshot, startBoard, waitFor, workspace,
 } from './idea-helpers.mjs';
 import { decode } from './pixels.mjs';
 
@@ -333,13 +333,6 @@ test('a node the view left while it stood still, then zoomed, is drawn and hit w
 
 const historyStateSync = (h) => `${h.length}/${h.position}`;
 
-const boardWindowId = () => {
-  try {
-    return execFileSync('xdotool', ['search', '--name', '^Idea Processor$'], { encoding: 'utf8' }).trim().split('\n');
-  } catch {
-    return null;
-  }
-};
 
 test('a window-manager close runs the board close: an untitled board with content is asked about', { timeout: 120000 }, async () => {
   const ws = workspace();

@@ -1,6 +1,7 @@
 // Shared set-up of the idea board's end-to-end tests: the board opened from
 // the main editor's own key, pointer and key input on the real canvas, and
 // the board's content as the page holds it.
+import { execFileSync } from 'node:child_process';
 import { Key, Origin } from 'selenium-webdriver';
 import { launch, press, tempHome } from './harness.mjs';
 import { workspace, editorReady, waitFor } from './main-helpers.mjs';
@@ -128,3 +129,12 @@ export const composeInto = (s, text, { readings = [...text] } = {}) =>
     text,
     readings,
   );
+
+/** The board's X window ids (null while it has none), for the X server's own input and sizes. */
+export const boardWindowId = () => {
+  try {
+    return execFileSync('xdotool', ['search', '--name', '^Idea Processor$'], { encoding: 'utf8' }).trim().split('\n');
+  } catch {
+    return null;
+  }
+};

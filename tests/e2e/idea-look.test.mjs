@@ -10,8 +10,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { repoRoot, tempHome } from './harness.mjs';
 import { writeSettings } from './main-helpers.mjs';
-import { decode, differing, encode } from './pixels.mjs';
-import { Key, atPosition, click, composeInto, doubleClick, drag, isEditing, nodeBox, press, startBoard, waitFor, workspace } from './idea-helpers.mjs';
+import { differing, encode, settledShot } from './pixels.mjs';
+import { Key, atPosition, boardWindowId, click, composeInto, doubleClick, drag, isEditing, nodeBox, press, startBoard, waitFor, workspace } from './idea-helpers.mjs';
 
 const C = Key.CONTROL;
 const out = path.join(repoRoot, 'tests', 'artifacts');
@@ -143,20 +143,18 @@ test('the board painted on the CPU looks as it does composited through GL', { ti
       await buildStory(s);
       // The story moved under the title-bar buttons and the provider
       // selector, whose frosted glass then shows it blurred.
-      const win = execFileSync('xdotool', ['search', '--name', '^Idea Processor$'], { encoding: 'utf8' }).trim().split('\n')[0];
+      const [win] = boardWindowId();
       const pan = ['mousemove', '--window', win, '300', '320', 'mousedown', '3'];
       for (let i = 1; i <= 10; i++) pan.push('sleep', '0.02', 'mousemove', '--window', win, String(300 + 24 * i), String(320 - 17 * i));
       // The pointer then rests on empty board, away from the buttons' hover look.
       execFileSync('xdotool', [...pan, 'mouseup', '3', 'mousemove', '--window', win, '20', '600']);
       await s.driver.actions().move({ x: 20, y: 600 }).perform();
       await waitFor(async () => (await s.run(() => window.__ideaBoard.board.stage.x())) === 240, { message: 'panned' });
-      await new Promise((r) => setTimeout(r, 1000));
-      await s.driver.takeScreenshot();
       const boxes = await s.run(() => ['.top-right-buttons', '#ip-ai-selector-container'].map((q) => {
         const r = document.querySelector(q).getBoundingClientRect();
         return [r.left, r.top, r.right, r.bottom];
       }));
-      return { png: decode(await s.driver.takeScreenshot()), boxes };
+      return { png: await settledShot(s, { before: 1000, between: 0 }), boxes };
     } finally {
       await s.quit();
     }

@@ -1,11 +1,10 @@
 // Screenshots compared pixel by pixel, for pages painted two ways.
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
+import { sleep } from './harness.mjs';
 
 export const decode = (base64) => PNG.sync.read(Buffer.from(base64, 'base64'));
 export const encode = (png) => PNG.sync.write(png);
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** The window's pixels once settled: a screenshot can lag the page, so the first one only brings it up to date. */
 export async function settledShot(s, { before = 600, between = 800 } = {}) {
