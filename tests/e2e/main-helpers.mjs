@@ -35,8 +35,8 @@ export function readSettings(home) {
 }
 
 /** Runs `body` with the editor started and ready; the program always ends afterwards. */
-export const withEditor = (ws, { args = [], home = tempHome() } = {}, body) =>
-  withProgram({ args, home, env: { CALVENOR_TEST_DIALOGS: ws.answers }, ready: editorReady }, body);
+export const withEditor = (ws, { args = [], home = tempHome(), env = {} } = {}, body) =>
+  withProgram({ args, home, env: { ...env, CALVENOR_TEST_DIALOGS: ws.answers }, ready: editorReady }, body);
 
 export async function editorReady(s) {
   await s.window('main');

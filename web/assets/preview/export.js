@@ -35,8 +35,15 @@ function readFields(page) {
   return page.state.epub;
 }
 
+// The body names the open dialog: the window under it is blurred through that
+// where the page is painted without the compositor.
+function showDialog(page, shown) {
+  page.el.modal.hidden = !shown;
+  document.body.classList.toggle('epub-modal-open', shown);
+}
+
 export function wireExport(page) {
-  const { exportButton, menu, modal, epubCover } = page.el;
+  const { exportButton, menu, epubCover } = page.el;
   exportButton.addEventListener('click', (e) => {
     e.stopPropagation();
     menu.classList.toggle('show');
@@ -47,7 +54,7 @@ export function wireExport(page) {
       e.stopPropagation();
       menu.classList.remove('show');
       if (item.dataset.action === 'html') runPandocExport(page, 'html');
-      else if (item.dataset.action === 'epub') modal.hidden = false;
+      else if (item.dataset.action === 'epub') showDialog(page, true);
     });
   }
   page.el.selectCover.addEventListener('click', async () => {
@@ -59,9 +66,9 @@ export function wireExport(page) {
     }
   });
   page.el.clearCover.addEventListener('click', () => (epubCover.value = ''));
-  page.el.cancelEpub.addEventListener('click', () => (modal.hidden = true));
+  page.el.cancelEpub.addEventListener('click', () => showDialog(page, false));
   page.el.execEpub.addEventListener('click', () => {
-    modal.hidden = true;
+    showDialog(page, false);
     runPandocExport(page, 'epub', epubMetadata(readFields(page)));
   });
 }

@@ -15,11 +15,13 @@ export async function applyTheme(page, isDark) {
   document.body.classList.toggle('dark-mode', isDark);
   if (isDark) {
     page.el.wrapper.style.backgroundImage = 'none';
+    page.el.wrapper.style.removeProperty('--paper-picture');
     return;
   }
   try {
     const url = convertFileSrc(await resolveResource(BACKGROUND));
     page.el.wrapper.style.backgroundImage = cssUrl(url);
+    page.el.wrapper.style.setProperty('--paper-picture', cssUrl(url));
   } catch (e) {
     console.error('Background picture:', e);
   }
