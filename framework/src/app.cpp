@@ -1,13 +1,11 @@
 #include "a11y_env.hpp"
 #include "app_impl.hpp"
 #include "framework/main_thread.hpp"
-#include "program_gl.hpp"
 #include "render_mode.hpp"
 #include "window_gtk.hpp"
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fmt/format.h>
 #include <thread>
@@ -62,8 +60,6 @@ bool session_bus_available() {
 std::expected<std::unique_ptr<App>, std::string> Builder::build(Context ctx, int argc, char** argv) {
   // Before any thread that could read the environment is started.
   RenderMode render = choose_render_mode();
-  if (render.cpu_canvas && std::ranges::none_of(ctx.windows, [&](const WindowConfig& w) { return composites(render, w.needs_compositing); }))
-    keep_gl_out_of_program();
   keep_accessibility_off_when_asked();
   auto impl = std::make_unique<App::Impl>();
   impl->render = render;
