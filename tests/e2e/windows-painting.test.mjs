@@ -54,9 +54,6 @@ const WINDOWS = [
     show: (s) => openMarkdown(s, () => !!document.querySelector('#markdown-content table') && !!document.querySelector('#markdown-content pre')),
   },
 ];
-      }),
-  },
-];
 
 async function screen(win, env) {
   const ws = workspace();
