@@ -510,6 +510,16 @@ bool GtkWindowImpl::is_focused() const { return window_ && gtk_window_is_active(
 void GtkWindowImpl::set_always_on_top(bool on) {
   if (window_) gtk_window_set_keep_above(GTK_WINDOW(window_), on);
 }
+// A view painted on the CPU gets each repaint drawn over what it held
+// before: where the page is opaque that replaces it, but on a see-through
+// window colour scrolled or erased text stays as a ghost. The compositor
+// replaces each frame whole. WebKit switches a live view over.
+void GtkWindowImpl::composite() {
+  if (!view_) return;
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  if (webkit_settings_get_hardware_acceleration_policy(settings) != WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) return;
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+}
 void GtkWindowImpl::set_title(const std::string& title) {
   if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }

@@ -34,6 +34,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   bool is_visible() const override;
   bool is_focused() const override;
   void set_always_on_top(bool on) override;
+  void composite() override;
   void set_title(const std::string& title) override;
   void set_dark_theme(bool on) override;
   void set_geometry(const Geometry& g) override;

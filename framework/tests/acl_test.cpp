@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Grants, ShippedLists,
                            return name + (info.param.allowed ? "_allowed" : "_refused");
                          });
 
-TEST(ShippedListsShape, PageFacilitiesGrant131OperationsAndTheExtrasFour) {
+TEST(ShippedListsShape, PageFacilitiesGrant132OperationsAndTheExtrasFour) {
   auto pages = parse_permission_set(read("page-facilities.json"));
   auto extras = parse_permission_set(read("main-window-extras.json"));
   ASSERT_TRUE(pages && extras);
-  EXPECT_EQ(pages->permissions.size(), 131u);  // the listed operations, the store's set_many and the whole-file asset read
+  EXPECT_EQ(pages->permissions.size(), 132u);  // the listed operations, the store's set_many, the whole-file asset read and a see-through window's compositing
   EXPECT_EQ(pages->windows.size(), 9u);
   EXPECT_EQ(extras->permissions.size(), 4u);
   auto table = shipped();

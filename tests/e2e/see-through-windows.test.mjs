@@ -1,8 +1,9 @@
 // The key list and the terminal are see-through: dark panels that let the
 // desktop show through. Painted on the CPU, this WebKit lays each repaint
 // over what the view held before, so on a see-through panel scrolled or
-// erased text stays as a ghost; these windows are composited. Each test
-// does what leaves such a ghost and checks the window shows none.
+// erased text stays as a ghost; these windows are composited, and so is a
+// window painted on the CPU once a theme makes its colour see-through. Each
+// test does what leaves such a ghost and checks the window shows none.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -11,6 +12,9 @@ import { Key } from 'selenium-webdriver';
 import { press, repoRoot, sleep } from './harness.mjs';
 import { differing, encode, settledShot } from './pixels.mjs';
 import { tempHome, withEditor, workspace, writeSettings } from './main-helpers.mjs';
+import { withAiEditor } from './ai-editor-helpers.mjs';
+import { ask, openChat } from './ai-chat-helpers.mjs';
+import { click, doubleClick, isEditing, snapshot, startBoard, waitFor } from './idea-helpers.mjs';
 import { terminalWindow, typeLine, waitForScreen } from './terminal-helpers.mjs';
 
 const artifacts = path.join(repoRoot, 'tests', 'artifacts');
@@ -78,4 +82,72 @@ test('text the terminal has cleared leaves no trace on its see-through panel', {
     const cleared = [box[0], box[1] + row, box[2], box[1] + 6 * row];
     assert.equal(sameAsBelow(png, cleared, Math.round(10 * row)), 0);
   });
+});
+
+// A theme's see-through window colour, with no picture over it.
+const SEE_THROUGH = { userBackgroundImagePath: 'nothing', customWindowBg: 'rgba(0, 0, 0, 0.8)' };
+
+/** Runs `act`, which adds something to the window and takes it away again, and checks the window then looks as before. */
+async function unchanged(s, name, act) {
+  await s.run(() => document.activeElement?.blur());
+  const before = await settledShot(s);
+  await act();
+  await s.run(() => document.activeElement?.blur());
+  const after = await settledShot(s);
+  fs.mkdirSync(artifacts, { recursive: true });
+  fs.writeFileSync(path.join(artifacts, `see-through-${name}.png`), encode(after));
+  const share = differing(before, after, { tolerance: 2 });
+  assert.ok(share < 0.001, `${name}: ${(share * 100).toFixed(2)} % of the pixels differ`);
+  // The page has asked for its window to be composited.
+  assert.equal(await s.run(() => document.documentElement.classList.contains('cpu-painted')), false);
+}
+
+test('with a see-through window colour the main window leaves nothing of a closed tab', { timeout: 90000 }, async () => {
+  const home = tempHome();
+  writeSettings(home, SEE_THROUGH);
+  await withEditor(workspace(), { home }, async (s) => {
+    await unchanged(s, 'main', async () => {
+      await press(s, [Key.CONTROL], 'n');
+      await s.waitForPage(() => document.querySelectorAll('.close-tab-btn').length === 2, { message: 'the new tab' });
+      await sleep(300);
+      const close = await s.driver.findElements({ css: '.close-tab-btn' });
+      await close[1].click();
+      await s.waitForPage(() => document.querySelectorAll('.close-tab-btn').length === 1, { message: 'the tab closed' });
+    });
+  });
+});
+
+test('with a see-through window colour the chat leaves nothing of a cleared conversation', { timeout: 90000 }, async () => {
+  await withAiEditor({ settings: { ...SEE_THROUGH, selectedApiType: 'local' } }, async (s, double, ws) => {
+    await openChat(s);
+    const talkAndClear = async () => {
+      await ask(s, double, 'local', '雨の街の話を書いて', { text: '雨は三日のあいだ降りつづいていた。', chunks: 2 });
+      ws.answer(true);
+      await (await s.driver.findElement({ css: '#ai-clear-log-btn' })).click();
+      await s.waitForPage(() => document.querySelectorAll('.message-row').length === 0, { message: 'the log cleared' });
+    };
+    // The first exchange settles the prompt field's height.
+    await talkAndClear();
+    await unchanged(s, 'chat', talkAndClear);
+  });
+});
+
+test('with a see-through window colour the idea board leaves nothing of a deleted node', { timeout: 90000 }, async () => {
+  const home = tempHome();
+  writeSettings(home, SEE_THROUGH);
+  const s = await startBoard(workspace(), { home });
+  try {
+    await unchanged(s, 'board', async () => {
+      await doubleClick(s, 200, 320);
+      await waitFor(() => isEditing(s), { message: 'the title editor' });
+      await s.driver.switchTo().activeElement().sendKeys('幽霊 GHOST');
+      await press(s, [Key.CONTROL], Key.ENTER);
+      await waitFor(async () => (await snapshot(s)).nodes.length === 1 && !(await isEditing(s)), { message: 'the node' });
+      await click(s, 210, 330);
+      await press(s, [], Key.DELETE);
+      await waitFor(async () => (await snapshot(s)).nodes.length === 0, { message: 'the node deleted' });
+    });
+  } finally {
+    await s.quit();
+  }
 });

@@ -85,6 +85,9 @@ class Window {
   virtual bool is_visible() const = 0;
   virtual bool is_focused() const = 0;
   virtual void set_always_on_top(bool on) = 0;
+  // A window painted on the CPU is composited from now on: its page has
+  // become see-through. Nothing where it is composited already.
+  virtual void composite() = 0;
   virtual void set_title(const std::string& title) = 0;
   // The window's frame (the window manager's theme variant) and the page's
   // default colour scheme for what it does not style itself.

@@ -140,6 +140,7 @@ void register_builtin_ops(App& app) {
       window_op("set_focus", act(&Window::focus)),
       window_flag_op("set_always_on_top", [](Window& w, bool on) { w.set_always_on_top(on); }),
       window_flag_op("set_fullscreen", [](Window& w, bool on) { w.set_fullscreen(on); }),
+      window_op("composite", act(&Window::composite)),
       window_op("is_resizable", tell([](Window& w) { return w.config().resizable; })),
       window_op("is_maximizable", tell([](Window& w) { return w.config().resizable; })),
       window_op("is_decorated", tell([](Window& w) { return w.config().decorations; })),

@@ -38,6 +38,16 @@ export function mountBackdrops() {
   const observer = new ResizeObserver(paintAll);
   for (const s of stands) observer.observe(s.box);
   paintAll();
+  // A see-through window is composited: the boxes' own backdrop filters draw.
+  window.addEventListener(
+    'painting-composited',
+    () => {
+      board.layer.off('draw', paintAll);
+      observer.disconnect();
+      for (const s of stands) s.copy.parentElement.remove();
+    },
+    { once: true },
+  );
 }
 
 function paint({ box, copy }, source, from, ratio, colour) {

@@ -16,6 +16,7 @@ export const currentWindow = (label) => {
     setFocus: () => op('set_focus', a),
     setAlwaysOnTop: (value) => op('set_always_on_top', { ...a, value }),
     setFullscreen: (value) => op('set_fullscreen', { ...a, value }),
+    composite: () => op('composite', a),
     isFullscreen: () => op('is_fullscreen', a),
     isVisible: () => op('is_visible', a),
     isMaximized: () => op('is_maximized', a),
