@@ -12,10 +12,16 @@ import { colourAlpha } from './colour-alpha.js';
 
 const root = document.documentElement;
 
+// The pages set the colour on the root's own style and it is read from
+// there: the computed style would have the engine restyle the page at each
+// change of the root's style.
 function watchWindowColour() {
   const observer = new MutationObserver(check);
+  let last = null;
   function check() {
-    const colour = getComputedStyle(root).getPropertyValue('--window-bg-color');
+    const colour = root.style.getPropertyValue('--window-bg-color');
+    if (colour === last) return;
+    last = colour;
     if (colourAlpha(colour) >= 1) return;
     observer.disconnect();
     currentWindow()
