@@ -8,6 +8,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, programEnv, programPath, repoRoot, sleep, tempHome, waitFor } from '../tests/e2e/harness.mjs';
+import { treeMemoryKiB } from './proc-tree.mjs';
 
 const runs = Number(process.argv[2] ?? 11);
 const median = (xs) => {
@@ -41,34 +42,6 @@ function startOnce() {
       }
     });
   });
-}
-
-// Resident memory of a process and all its descendants (PSS, so shared pages count once).
-function treeMemoryKiB(rootPid) {
-  const children = new Map();
-  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(pid));
-    } catch {
-      // gone
-    }
-  }
-  let total = 0;
-  const stack = [rootPid];
-  while (stack.length) {
-    const pid = stack.pop();
-    try {
-      const roll = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+)/m.exec(roll)?.[1] ?? 0);
-    } catch {
-      // gone or not ours
-    }
-    stack.push(...(children.get(pid) ?? []));
-  }
-  return total;
 }
 
 const times = [];
