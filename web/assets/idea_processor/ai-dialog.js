@@ -2,13 +2,14 @@
 // instruction, Run or Enter gives its text, Cancel or Escape gives nothing.
 // Its keys stay inside it, so the board's own keys rest while it is open.
 import { boardPalette } from './palette.js';
+import { windowLayerShown } from '../shared/window-layer.js';
 
 const el = (tag, props = {}) => Object.assign(document.createElement(tag), props);
 
 /** Resolves to the text run (possibly empty) or to null when cancelled. */
 export function askInstruction(title, initial) {
   return new Promise((resolve) => {
-    const layer = el('div', { className: 'ip-instruction-layer' });
+    const layer = el('div', { className: 'ip-instruction-layer window-layer' });
     layer.style.setProperty('--ip-dialog-text', boardPalette().text);
     const box = el('div', { className: 'ip-instruction-box' });
     const heading = el('div', { className: 'ip-instruction-title', textContent: title });
@@ -22,7 +23,7 @@ export function askInstruction(title, initial) {
     layer.append(box);
     const finish = (value) => {
       layer.remove();
-      document.body.classList.remove('ip-instruction-open');
+      windowLayerShown(false);
       resolve(value);
     };
     ok.addEventListener('click', () => finish(field.value));
@@ -41,9 +42,7 @@ export function askInstruction(title, initial) {
     // Pointer input on the dim layer stays there and does nothing.
     for (const type of ['mousedown', 'click', 'dblclick', 'wheel', 'contextmenu']) layer.addEventListener(type, (e) => e.stopPropagation());
     document.body.append(layer);
-    // Named on the body: WebKit does not restyle the board for a `:has()`
-    // rule when the layer is added.
-    document.body.classList.add('ip-instruction-open');
+    windowLayerShown(true);
     field.focus();
     field.select();
   });

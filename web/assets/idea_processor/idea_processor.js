@@ -2,6 +2,7 @@
 // appearance; the history starts with the empty board.
 import '../shared/painting.js';
 import '../shared/frame.css';
+import '../shared/window-layer.css';
 import './idea_processor.css';
 import './panes.css';
 import './exports.css';

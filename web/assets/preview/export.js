@@ -3,6 +3,7 @@ import { invoke } from '../shared/host.js';
 import * as dialog from '../shared/dialog.js';
 import * as store from '../shared/store.js';
 import { epubMetadata, exportDialogOptions, htmlTitle, pandocSource } from './export-source.js';
+import { windowLayerShown } from '../shared/window-layer.js';
 
 export async function runPandocExport(page, format, metadata) {
   const text = page.state.lastText;
@@ -35,11 +36,9 @@ function readFields(page) {
   return page.state.epub;
 }
 
-// The body names the open dialog: the window under it is blurred through that
-// where the page is painted without the compositor.
 function showDialog(page, shown) {
   page.el.modal.hidden = !shown;
-  document.body.classList.toggle('epub-modal-open', shown);
+  windowLayerShown(shown);
 }
 
 export function wireExport(page) {

@@ -1,5 +1,6 @@
 /* 縦書きプレビュー */
 import '../shared/title-buttons.css';
+import '../shared/window-layer.css';
 import './preview.css';
 import '../shared/painting.js';
 import { initPreviewPage } from './app.js';

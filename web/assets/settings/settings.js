@@ -1,6 +1,7 @@
 // The settings window: a form over the settings store; Apply stores every
 // value and tells every window, a few buttons store and tell at once.
 import '../shared/painting.js';
+import '../shared/window-layer.css';
 import './settings.css';
 import './kept-keys-note.js';
 import { emit, invoke } from '../shared/host.js';

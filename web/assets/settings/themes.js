@@ -5,6 +5,7 @@ import { ask, message } from '../shared/dialog.js';
 import { SYSTEM_THEMES, systemTheme, themeFromForm, themeSettings } from './theme-presets.js';
 import { paintSwatch } from './color-picker.js';
 import { COLOUR_FIELDS } from './colour-fields.js';
+import { windowLayerShown } from '../shared/window-layer.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -12,7 +13,7 @@ const $ = (id) => document.getElementById(id);
 export function promptThemeName(title, initial) {
   return new Promise((resolve) => {
     const overlay = document.createElement('div');
-    overlay.className = 'theme-prompt-overlay';
+    overlay.className = 'theme-prompt-overlay window-layer';
     const box = document.createElement('div');
     box.className = 'theme-prompt-box';
     const heading = document.createElement('div');
@@ -34,14 +35,12 @@ export function promptThemeName(title, initial) {
     box.append(heading, input, buttons);
     overlay.append(box);
     document.body.append(overlay);
-    // Named on the body: WebKit does not restyle the window's other parts
-    // for a `:has()` rule when the prompt is added.
-    document.body.classList.add('theme-prompt-open');
+    windowLayerShown(true);
     input.focus();
     input.select();
     const finish = (value) => {
       overlay.remove();
-      document.body.classList.remove('theme-prompt-open');
+      windowLayerShown(false);
       resolve(value);
     };
     ok.addEventListener('click', () => finish(input.value.trim()));
