@@ -1,5 +1,6 @@
 // The Summary's number dialog: a modal field over the whole window.
 import { isComposingKey } from './keys.js';
+import { windowLayerShown } from '../shared/window-layer.js';
 
 const el = (tag, props = {}) => Object.assign(document.createElement(tag), props);
 
@@ -9,7 +10,7 @@ export const readCount = (text) => parseInt(String(text).replace(/[０-９]/g, (
 /** Resolves to the number entered or null when cancelled. */
 export function showDynamicInput(app, title, initialValue) {
   return new Promise((resolve) => {
-    const backdrop = el('div', { className: 'dyn-input-backdrop' });
+    const backdrop = el('div', { className: 'dyn-input-backdrop window-layer' });
     const box = el('div', { className: 'dyn-input-box' });
     const heading = el('div', { className: 'dyn-input-title', textContent: title });
     // A text field for numbers: a number field drops what an input method
@@ -24,6 +25,7 @@ export function showDynamicInput(app, title, initialValue) {
 
     const finish = (value) => {
       backdrop.remove();
+      windowLayerShown(false);
       resolve(value);
     };
     // Nothing readable in the field: the dialog stays for a number.
@@ -47,6 +49,7 @@ export function showDynamicInput(app, title, initialValue) {
       }
     });
     document.body.append(backdrop);
+    windowLayerShown(true);
     input.focus();
     input.select();
   });

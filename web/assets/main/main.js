@@ -1,6 +1,7 @@
 /* main page */
 import '../shared/painting.js';
 import '../shared/frame.css';
+import '../shared/window-layer.css';
 import './main.css';
 import './appearance.css';
 import './ai.css';
