@@ -7,7 +7,7 @@ import { writeFile, writeTextFile } from '../shared/fs.js';
 import { board } from './state.js';
 import { allGroups, allNodes, takeSnapshot } from './model.js';
 import { deselectAll } from './selection.js';
-import { withoutCulling } from './canvas.js';
+import { withoutCulling } from './board-layer.js';
 import { alertUser } from './alert.js';
 import { boardHtmlPage, boardPrintStyle, boardToMarkdown, exportDefaultPath, imageBackground } from './board-markdown.js';
 
@@ -75,7 +75,7 @@ function drawBox(box) {
   try {
     // Board coordinates are the layer's only when the view is neither panned nor zoomed.
     stage.setAttrs({ x: 0, y: 0, scaleX: 1, scaleY: 1 });
-    drawn = withoutCulling(() => layer.toCanvas({ ...box, pixelRatio: PIXEL_RATIO }));
+    drawn = withoutCulling(layer, () => layer.toCanvas({ ...box, pixelRatio: PIXEL_RATIO }));
   } finally {
     stage.setAttrs(transform);
     layer.batchDraw();

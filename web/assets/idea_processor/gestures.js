@@ -4,6 +4,7 @@ import Konva from 'konva';
 import { board, isBusy, setIgnoreNextClick, setRecording, setSelectedNodes } from './state.js';
 import { boxesTouch, spanBox, zoomAt } from './geometry.js';
 import { view } from './canvas.js';
+import { moveView, requestViewFrame } from './board-layer.js';
 import { allNodes, createLink, createNode, groupMembers, linkLabel, redraw, updateLinksOfNodes, updateNodeLinks } from './model.js';
 import { deselectAll, highlightItem, selectItem, togglePairSelect } from './selection.js';
 import { addSelectedToGroup, removeSelectedFromGroup } from './board-ops.js';
@@ -56,14 +57,14 @@ function panBy(dx, dy) {
   if (!pendingPan) pendingPan = { x: 0, y: 0, frame: requestAnimationFrame(flushPan) };
   pendingPan.x += dx;
   pendingPan.y += dy;
-  board.stage.batchDraw();
+  requestViewFrame(board.stage);
 }
 function flushPan() {
   if (!pendingPan) return;
   const { x, y, frame } = pendingPan;
   pendingPan = null;
   cancelAnimationFrame(frame);
-  board.stage.position({ x: board.stage.x() + x, y: board.stage.y() + y });
+  moveView(board.stage, x, y);
 }
 
 function onPress(e) {

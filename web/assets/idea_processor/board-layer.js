@@ -1,0 +1,253 @@
+// The board's layer. It draws only the items in view, and a pan's frame
+// moves what the canvas already shows and draws only the strips the move
+// uncovered: on a large board most items are off screen, and redrawing the
+// hundred-odd in view was most of a pan frame's work.
+import Konva from 'konva';
+
+const MARGIN = 40; // screen pixels: shadows, arrow heads, a label over an edge
+
+// Attribute records rather than getters: this runs over every item on every
+// frame, and a getter call costs about half a microsecond in the web view.
+// Writes the item's box into `out` at `i`; false for what is never culled.
+const at = (v) => v ?? 0;
+function itemBounds(item, out, i) {
+  const a = item.attrs;
+  if (a.name === 'node-group') {
+    const bg = item.children[0].attrs;
+    out[i] = at(a.x);
+    out[i + 1] = at(a.y);
+    out[i + 2] = out[i] + at(bg.width);
+    out[i + 3] = out[i + 1] + at(bg.height);
+    return true;
+  }
+  if (a.name === 'link-group') {
+    const ends = a.nodes;
+    if (!ends || !ends[0] || !ends[1] || !itemBounds(ends[0], out, i) || !itemBounds(ends[1], scratch, 0)) return false;
+    out[i] = Math.min(out[i], scratch[0]);
+    out[i + 1] = Math.min(out[i + 1], scratch[1]);
+    out[i + 2] = Math.max(out[i + 2], scratch[2]);
+    out[i + 3] = Math.max(out[i + 3], scratch[3]);
+    return true;
+  }
+  if (a.name === 'container-group') {
+    const r = item.children[0].attrs;
+    out[i] = at(a.x);
+    out[i + 1] = at(a.y) - 25;
+    out[i + 2] = at(a.x) + at(r.width) + 10;
+    out[i + 3] = at(a.y) + at(r.height) + 10;
+    return true;
+  }
+  return false;
+}
+const scratch = new Float64Array(4);
+const box = new Float64Array(4);
+
+// Screen rectangles ([x, y, width, height]) as board boxes, widened by the margin.
+function boardBoxes(stage, rects) {
+  const s = stage.scaleX();
+  const m = MARGIN / s;
+  return rects.map(([x, y, w, h]) => {
+    const x1 = (x - stage.x()) / s - m;
+    const y1 = (y - stage.y()) / s - m;
+    return [x1, y1, x1 + w / s + 2 * m, y1 + h / s + 2 * m];
+  });
+}
+const touches = (b, i, boxes) => {
+  for (const v of boxes) if (b[i + 2] >= v[0] && b[i] <= v[2] && b[i + 3] >= v[1] && b[i + 1] <= v[3]) return true;
+  return false;
+};
+
+let culling = true;
+
+// Moving or zooming the view marks the cached transform of every item's every
+// part stale, some 12,000 of them on a large board: half the page's work in a
+// pan frame. Konva stops that walk at a cached container and reads the
+// transforms under one afresh, so a hidden item says it is cached (it has no
+// bitmap, and is not drawn); shown again, it drops the stale transforms of
+// its parts. Showing and hiding would ask for another draw, which the one
+// running already is.
+const standInCached = () => true;
+function setShown(item, show) {
+  const autoDraw = Konva.autoDrawEnabled;
+  Konva.autoDrawEnabled = false;
+  try {
+    if (show) {
+      delete item.isCached;
+      item.clearCache();
+    } else {
+      item.isCached = standInCached;
+    }
+    item.visible(show);
+  } finally {
+    Konva.autoDrawEnabled = autoDraw;
+  }
+}
+
+function cullToView(layer) {
+  const stage = layer.getStage();
+  const boxes = boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
+  for (const item of layer.children) {
+    if (!itemBounds(item, box, 0)) continue;
+    const show = touches(box, 0, boxes);
+    if (item.attrs.visible !== show) setShown(item, show);
+  }
+}
+
+// What the canvas shows: the view it was drawn for, and its bitmap's size.
+let shown = null;
+// Something other than the view's own move asked for a draw since then.
+let changed = true;
+let viewOnly = false;
+// Every item with its box, kept while nothing changes: the strips of a pan's
+// frames are tested against it instead of walking the board's items.
+let index = null;
+let copy = null;
+
+export class BoardLayer extends Konva.Layer {
+  batchDraw() {
+    if (!viewOnly) {
+      changed = true;
+      index = null;
+    }
+    return super.batchDraw();
+  }
+
+  drawScene(can, top) {
+    // Another canvas (an export's) is drawn whole, and leaves ours as it is.
+    if (can) return super.drawScene(can, top);
+    const strips = changed ? null : uncovered(this);
+    if (!strips) {
+      if (culling) cullToView(this);
+      super.drawScene(can, top);
+    } else if (strips.length) {
+      drawStrips(this, strips);
+    }
+    remember(this);
+    return this;
+  }
+}
+
+/** Moves the view by (dx, dy) screen pixels: the board itself has not changed. */
+export function moveView(stage, dx, dy) {
+  viewOnly = true;
+  try {
+    stage.position({ x: stage.x() + dx, y: stage.y() + dy });
+  } finally {
+    viewOnly = false;
+  }
+}
+
+/** Asks for the next frame for a move of the view alone. */
+export function requestViewFrame(stage) {
+  viewOnly = true;
+  try {
+    stage.batchDraw();
+  } finally {
+    viewOnly = false;
+  }
+}
+
+/** Runs `draw` with every item shown, as an export that is not the view needs; the next frame culls again. */
+export function withoutCulling(layer, draw) {
+  for (const item of layer.children) if (itemBounds(item, box, 0) && item.attrs.visible === false) setShown(item, true);
+  culling = false;
+  changed = true;
+  try {
+    return draw();
+  } finally {
+    culling = true;
+  }
+}
+
+function remember(layer) {
+  const stage = layer.getStage();
+  const c = layer.getNativeCanvasElement();
+  shown = { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height };
+  changed = false;
+}
+
+// The strips the view's move since the last draw uncovered, the canvas moved
+// to match; null when it must be drawn whole: a zoom, a new size, a move by
+// part of a canvas pixel or by the whole view, or a hit canvas to draw too.
+function uncovered(layer) {
+  const stage = layer.getStage();
+  const c = layer.getNativeCanvasElement();
+  if (!culling || !shown || layer.listening() || stage.scaleX() !== shown.scale || c.width !== shown.width || c.height !== shown.height) return null;
+  const ratio = layer.getCanvas().getPixelRatio();
+  // A zoomed view stands at fractions of a pixel: its moves are whole
+  // pixels give or take the sums' rounding.
+  const whole = (v) => (Math.abs(v * ratio - Math.round(v * ratio)) < 1e-6 ? Math.round(v * ratio) / ratio : NaN);
+  const dx = whole(stage.x() - shown.x);
+  const dy = whole(stage.y() - shown.y);
+  if (Number.isNaN(dx) || Number.isNaN(dy)) return null;
+  const w = c.width / ratio;
+  const h = c.height / ratio;
+  if (Math.abs(dx) >= w || Math.abs(dy) >= h) return null;
+  const strips = [];
+  if (dx > 0) strips.push([0, 0, dx, h]);
+  else if (dx < 0) strips.push([w + dx, 0, -dx, h]);
+  if (dy > 0) strips.push([0, 0, w, dy]);
+  else if (dy < 0) strips.push([0, h + dy, w, -dy]);
+  if (strips.length) shift(c, dx * ratio, dy * ratio);
+  return strips;
+}
+
+// Moves the bitmap by whole canvas pixels, through a second canvas; the
+// uncovered strips are left clear.
+function shift(c, dx, dy) {
+  copy ??= document.createElement('canvas');
+  if (copy.width !== c.width || copy.height !== c.height) Object.assign(copy, { width: c.width, height: c.height });
+  const from = copy.getContext('2d');
+  from.clearRect(0, 0, copy.width, copy.height);
+  from.drawImage(c, 0, 0);
+  const ctx = c.getContext('2d');
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, c.width, c.height);
+  ctx.drawImage(copy, dx, dy);
+  ctx.restore();
+}
+
+function buildIndex(layer) {
+  const items = layer.children.slice();
+  const bounds = new Float64Array(items.length * 4);
+  items.forEach((item, k) => {
+    if (!itemBounds(item, bounds, 4 * k)) bounds[4 * k] = NaN;
+  });
+  return { items, bounds };
+}
+
+// Draws, in layer order and clipped to the strips, what reaches into them,
+// over what the canvas holds; an item coming into view is shown. What has
+// no box (the selection tools) is drawn whenever it is shown.
+function drawStrips(layer, strips) {
+  const canvas = layer.getCanvas();
+  const ctx = layer.getNativeCanvasElement().getContext('2d');
+  const ratio = canvas.getPixelRatio();
+  const boxes = boardBoxes(layer.getStage(), strips);
+  index ??= buildIndex(layer);
+  const { items, bounds } = index;
+  layer.fire('beforeDraw', { node: layer });
+  const base = ctx.getTransform();
+  ctx.save();
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.beginPath();
+  for (const [x, y, w, h] of strips) ctx.rect(x, y, w, h);
+  ctx.clip();
+  ctx.setTransform(base);
+  try {
+    for (let k = 0; k < items.length; k++) {
+      const item = items[k];
+      if (Number.isNaN(bounds[4 * k])) {
+        if (item.attrs.visible !== false) item.drawScene(canvas);
+        continue;
+      }
+      if (!touches(bounds, 4 * k, boxes)) continue;
+      if (item.attrs.visible === false) setShown(item, true);
+      item.drawScene(canvas);
+    }
+  } finally {
+    ctx.restore();
+  }
+  layer.fire('draw', { node: layer });
+}
