@@ -3,8 +3,20 @@
 // uncovered: on a large board most items are off screen, and redrawing the
 // hundred-odd in view was most of a pan frame's work.
 import Konva from 'konva';
+import { PARTS } from './snapshot.js';
 
-const MARGIN = 40; // screen pixels: shadows, arrow heads, a label over an edge
+// How far an item paints beyond its box, in board units: arrow heads and the
+// widest stroke, then the glow's shadows (set with the glow); and a screen
+// pixel or two of anti-aliasing.
+const STROKES = 8;
+let glowReach = 0;
+const EDGE = 2;
+
+/** The glow's blur radius in board units, 0 without the glow: its shadows reach about twice as far. */
+export function setGlowReach(radius) {
+  glowReach = 2 * radius;
+  changed = true;
+}
 
 // Attribute records rather than getters: this runs over every item on every
 // frame, and a getter call costs about half a microsecond in the web view.
@@ -27,6 +39,17 @@ function itemBounds(item, out, i) {
     out[i + 1] = Math.min(out[i + 1], scratch[1]);
     out[i + 2] = Math.max(out[i + 2], scratch[2]);
     out[i + 3] = Math.max(out[i + 3], scratch[3]);
+    // A label can be wider than the box between the ends.
+    const label = item[PARTS]?.label;
+    const group = label?.parent;
+    if (group && group.attrs.visible !== false) {
+      const x = at(group.attrs.x);
+      const y = at(group.attrs.y);
+      out[i] = Math.min(out[i], x);
+      out[i + 1] = Math.min(out[i + 1], y);
+      out[i + 2] = Math.max(out[i + 2], x + label.width());
+      out[i + 3] = Math.max(out[i + 3], y + label.height());
+    }
     return true;
   }
   if (a.name === 'container-group') {
@@ -42,10 +65,10 @@ function itemBounds(item, out, i) {
 const scratch = new Float64Array(4);
 const box = new Float64Array(4);
 
-// Screen rectangles ([x, y, width, height]) as board boxes, widened by the margin.
+// Screen rectangles ([x, y, width, height]) as board boxes, widened by how far items paint.
 function boardBoxes(stage, rects) {
   const s = stage.scaleX();
-  const m = MARGIN / s;
+  const m = STROKES + glowReach + EDGE / s;
   return rects.map(([x, y, w, h]) => {
     const x1 = (x - stage.x()) / s - m;
     const y1 = (y - stage.y()) / s - m;
@@ -218,13 +241,17 @@ function buildIndex(layer) {
 }
 
 // Draws, in layer order and clipped to the strips, what reaches into them,
-// over what the canvas holds; an item coming into view is shown. What has
-// no box (the selection tools) is drawn whenever it is shown.
+// over what the canvas holds. The culling follows the view as a whole draw's
+// would: what comes into view is shown, what leaves it hidden (a long pan
+// would otherwise leave ever more items for each move of the view to walk).
+// What has no box (the selection tools) is drawn whenever it is shown.
 function drawStrips(layer, strips) {
   const canvas = layer.getCanvas();
   const ctx = layer.getNativeCanvasElement().getContext('2d');
   const ratio = canvas.getPixelRatio();
-  const boxes = boardBoxes(layer.getStage(), strips);
+  const stage = layer.getStage();
+  const boxes = boardBoxes(stage, strips);
+  const view = boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
   index ??= buildIndex(layer);
   const { items, bounds } = index;
   layer.fire('beforeDraw', { node: layer });
@@ -242,7 +269,10 @@ function drawStrips(layer, strips) {
         if (item.attrs.visible !== false) item.drawScene(canvas);
         continue;
       }
-      if (!touches(bounds, 4 * k, boxes)) continue;
+      if (!touches(bounds, 4 * k, boxes)) {
+        if (item.attrs.visible !== false && !touches(bounds, 4 * k, view)) setShown(item, false);
+        continue;
+      }
       if (item.attrs.visible === false) setShown(item, true);
       item.drawScene(canvas);
     }

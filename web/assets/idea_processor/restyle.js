@@ -4,6 +4,7 @@ import { board, setOverlayText } from './state.js';
 import { boardPalette, boardFont, glowShadow } from './palette.js';
 import { COLOUR_KEYS, readGlow, readOverlayText } from './settings.js';
 import { PARTS, childNamed } from './snapshot.js';
+import { setGlowReach } from './board-layer.js';
 
 const root = () => document.documentElement;
 const isDark = () => document.body.classList.contains('dark-mode');
@@ -59,6 +60,7 @@ export function restyleWith(stored) {
   const font = boardFont();
   const glow = { on: !dark && stored.enabled, colour: stored.colour, radius: stored.radius };
   lastGlow = glow;
+  setGlowReach(glow.on ? glow.radius : 0);
   // Selected nodes and members of the selected group keep their look; every
   // other node and group takes the background of the new palette, or a light
   // background would stay behind light text after a switch to dark.
