@@ -1,6 +1,6 @@
 // Idea board timings on the real program with a board of 2,000 nodes and
 // 3,000 links: the layer's draw time and the page's whole work for each frame
-// of a pan (right-button drag) and of wheel zooming, made with WebDriver input on the real canvas,
+// of a pan (right-button drag, by WebDriver) and of wheel zooming (from X input) on the real canvas,
 // the cost of a gesture's history record at that size, and of a whole
 // snapshot as JSON text. The pan is made twice: by WebDriver (its moves
 // arrive 20 to 25 ms apart, not the 16 ms asked for) and by the X server's
@@ -86,15 +86,15 @@ try {
   await a.release(2).perform();
   const pan = await take();
 
-  const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
-  for (let i = 0; i < 30; i++) {
-    await s.driver.actions().scroll(0, 0, 0, i < 15 ? 100 : -100, canvas).perform();
-  }
-  const zoom = await take();
-
-  // The same pan from X input: one xdotool run, 16 ms between moves.
+  // The wheel from X input, as a mouse's wheel turns: WebDriver's wheel
+  // actions reach the page merged into two or three events. Fifteen notches
+  // in, fifteen out, 16 ms apart, over the middle of the board.
   const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
   const win = xdotool('search', '--name', '^Idea Processor$').split('\n')[0];
+  const wheel = ['mousemove', '--window', win, '320', '320'];
+  wheel.push('click', '--repeat', '15', '--delay', '16', '4', 'click', '--repeat', '15', '--delay', '16', '5');
+  xdotool(...wheel);
+  const zoom = await take();
   await s.run(() => {
     window.__ideaBoard.board.stage.position({ x: 0, y: 0 });
   });

@@ -1,7 +1,8 @@
-// The board's layer. It draws only the items in view, and a pan's frame
-// moves what the canvas already shows and draws only the strips the move
-// uncovered: on a large board most items are off screen, and redrawing the
-// hundred-odd in view was most of a pan frame's work.
+// The board's layer. It draws only the items in view. A pan's frame moves
+// what the canvas already shows and draws only the strips the move
+// uncovered, a zoom's frame scales the last exact frame: on a large board
+// most items are off screen, and redrawing the hundred-odd in view was most
+// of a pan frame's work.
 import Konva from 'konva';
 import { PARTS } from './snapshot.js';
 
@@ -107,6 +108,7 @@ function setShown(item, show) {
 }
 
 function cullToView(layer) {
+  if (!culling) return;
   const stage = layer.getStage();
   const boxes = boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
   for (const item of layer.children) {
@@ -116,15 +118,18 @@ function cullToView(layer) {
   }
 }
 
-// What the canvas shows: the view it was drawn for, and its bitmap's size.
+// What the canvas shows: the view it was drawn for, its bitmap's size, and
+// whether it is the board drawn exactly (a zoom's frames are a picture).
 let shown = null;
-// Something other than the view's own move asked for a draw since then.
+// Something other than the view's own change asked for a draw since then.
 let changed = true;
 let viewOnly = false;
 // Every item with its box, kept while nothing changes: the strips of a pan's
 // frames are tested against it instead of walking the board's items.
 let index = null;
 let copy = null;
+// The last exact frame and the view it shows, which a zoom's frames scale.
+let still = null;
 
 export class BoardLayer extends Konva.Layer {
   batchDraw() {
@@ -135,40 +140,41 @@ export class BoardLayer extends Konva.Layer {
     return super.batchDraw();
   }
 
+  // A frame that only the view's change asked for, with no hit canvas to
+  // draw, moves or scales what the canvas holds and draws the strips that
+  // leaves uncovered; anything else draws the board whole.
   drawScene(can, top) {
     // Another canvas (an export's) is drawn whole, and leaves ours as it is.
     if (can) return super.drawScene(can, top);
-    const strips = changed ? null : uncovered(this);
-    if (!strips) {
-      if (culling) cullToView(this);
+    const c = this.getNativeCanvasElement();
+    const plan = changed || !culling || !shown || this.listening() || c.width !== shown.width || c.height !== shown.height ? null : (moved(this) ?? zoomed(this));
+    if (!plan) {
+      cullToView(this);
       super.drawScene(can, top);
-    } else if (strips.length) {
-      drawStrips(this, strips);
+      still = null;
+    } else if (plan.strips.length || !plan.exact) {
+      drawStrips(this, plan.strips);
     }
-    remember(this);
+    remember(this, plan ? plan.exact : true);
     return this;
   }
 }
 
-/** Moves the view by (dx, dy) screen pixels: the board itself has not changed. */
-export function moveView(stage, dx, dy) {
+/** Runs `change` (a change of the view alone, or of the layer's listening) without marking the board changed. */
+export function viewChange(change) {
   viewOnly = true;
   try {
-    stage.position({ x: stage.x() + dx, y: stage.y() + dy });
+    return change();
   } finally {
     viewOnly = false;
   }
 }
 
-/** Asks for the next frame for a move of the view alone. */
-export function requestViewFrame(stage) {
-  viewOnly = true;
-  try {
-    stage.batchDraw();
-  } finally {
-    viewOnly = false;
-  }
-}
+/** Moves the view by (dx, dy) screen pixels. */
+export const moveView = (stage, dx, dy) => viewChange(() => stage.position({ x: stage.x() + dx, y: stage.y() + dy }));
+
+/** Asks for the next frame for a change of the view alone. */
+export const requestViewFrame = (stage) => viewChange(() => stage.batchDraw());
 
 /** Runs `draw` with every item shown, as an export that is not the view needs; the next frame culls again. */
 export function withoutCulling(layer, draw) {
@@ -182,20 +188,20 @@ export function withoutCulling(layer, draw) {
   }
 }
 
-function remember(layer) {
+function remember(layer, exact) {
   const stage = layer.getStage();
   const c = layer.getNativeCanvasElement();
-  shown = { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height };
+  shown = { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height, exact };
   changed = false;
 }
 
-// The strips the view's move since the last draw uncovered, the canvas moved
-// to match; null when it must be drawn whole: a zoom, a new size, a move by
-// part of a canvas pixel or by the whole view, or a hit canvas to draw too.
-function uncovered(layer) {
+// A pan's frame: the strips the view's move since the last exact frame
+// uncovered, the canvas moved to match; null for a zoom, a move by part of a
+// canvas pixel or by the whole view.
+function moved(layer) {
   const stage = layer.getStage();
   const c = layer.getNativeCanvasElement();
-  if (!culling || !shown || layer.listening() || stage.scaleX() !== shown.scale || c.width !== shown.width || c.height !== shown.height) return null;
+  if (!shown.exact || stage.scaleX() !== shown.scale) return null;
   const ratio = layer.getCanvas().getPixelRatio();
   // A zoomed view stands at fractions of a pixel: its moves are whole
   // pixels give or take the sums' rounding.
@@ -211,8 +217,57 @@ function uncovered(layer) {
   else if (dx < 0) strips.push([w + dx, 0, -dx, h]);
   if (dy > 0) strips.push([0, 0, w, dy]);
   else if (dy < 0) strips.push([0, h + dy, w, -dy]);
-  if (strips.length) shift(c, dx * ratio, dy * ratio);
-  return strips;
+  if (strips.length) {
+    shift(c, dx * ratio, dy * ratio);
+    still = null;
+  }
+  return { strips, exact: true };
+}
+
+// A zoom's frame: the last exact frame scaled to the new view, and the board
+// drawn exactly where that picture does not reach (around it, when zooming
+// out). Drawing every item anew at each step of the wheel was 35 to 60 ms a
+// frame; the board is drawn exactly again once the wheel rests.
+function zoomed(layer) {
+  const stage = layer.getStage();
+  const c = layer.getNativeCanvasElement();
+  if (shown.exact) still = picture(c, shown, still);
+  if (!still) return null;
+  const ratio = layer.getCanvas().getPixelRatio();
+  const k = stage.scaleX() / still.scale;
+  const ox = stage.x() - k * still.x;
+  const oy = stage.y() - k * still.y;
+  const w = c.width / ratio;
+  const h = c.height / ratio;
+  // What the picture covers, in whole pixels: its edges' pixels are drawn anew.
+  const x1 = Math.max(0, Math.ceil(ox));
+  const y1 = Math.max(0, Math.ceil(oy));
+  const x2 = Math.min(w, Math.floor(ox + w * k));
+  const y2 = Math.min(h, Math.floor(oy + h * k));
+  if (x2 <= x1 || y2 <= y1) return null;
+  const ctx = c.getContext('2d');
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, c.width, c.height);
+  ctx.imageSmoothingEnabled = true;
+  ctx.drawImage(still.image, ox * ratio, oy * ratio, c.width * k, c.height * k);
+  ctx.restore();
+  const strips = [];
+  if (y1 > 0) strips.push([0, 0, w, y1]);
+  if (y2 < h) strips.push([0, y2, w, h - y2]);
+  if (x1 > 0) strips.push([0, y1, x1, y2 - y1]);
+  if (x2 < w) strips.push([x2, y1, w - x2, y2 - y1]);
+  return { strips, exact: false };
+}
+
+// A copy of the canvas as it stands, with the view it shows; `old`'s canvas is reused.
+function picture(c, view, old) {
+  const image = old?.image ?? document.createElement('canvas');
+  if (image.width !== c.width || image.height !== c.height) Object.assign(image, { width: c.width, height: c.height });
+  const ctx = image.getContext('2d');
+  ctx.clearRect(0, 0, image.width, image.height);
+  ctx.drawImage(c, 0, 0);
+  return { image, x: view.x, y: view.y, scale: view.scale };
 }
 
 // Moves the bitmap by whole canvas pixels, through a second canvas; the

@@ -4,7 +4,7 @@ import Konva from 'konva';
 import { board, isBusy, setIgnoreNextClick, setRecording, setSelectedNodes } from './state.js';
 import { boxesTouch, spanBox, zoomAt } from './geometry.js';
 import { view } from './canvas.js';
-import { moveView, requestViewFrame } from './board-layer.js';
+import { moveView, requestViewFrame, viewChange } from './board-layer.js';
 import { allNodes, createLink, createNode, groupMembers, linkLabel, redraw, updateLinksOfNodes, updateNodeLinks } from './model.js';
 import { deselectAll, highlightItem, selectItem, togglePairSelect } from './selection.js';
 import { addSelectedToGroup, removeSelectedFromGroup } from './board-ops.js';
@@ -39,7 +39,7 @@ const nodeCentre = (n) => {
 let settleTimer = 0;
 function viewMoving() {
   clearTimeout(settleTimer);
-  if (board.layer.listening()) board.layer.listening(false);
+  if (board.layer.listening()) viewChange(() => board.layer.listening(false));
 }
 function viewSettled(delay = 0) {
   clearTimeout(settleTimer);
@@ -267,10 +267,9 @@ function onWheel(e) {
   const p = pointer();
   if (!p) return;
   const v = zoomAt(view(), p, e.evt.deltaY);
-  board.stage.scale({ x: v.scale, y: v.scale });
-  board.stage.position({ x: v.x, y: v.y });
+  viewChange(() => board.stage.setAttrs({ scaleX: v.scale, scaleY: v.scale, x: v.x, y: v.y }));
   viewMoving();
-  board.stage.batchDraw();
+  requestViewFrame(board.stage);
   viewSettled(150);
 }
 

@@ -1,7 +1,10 @@
-// A pan's frames move what the board's canvas already shows and draw only the
-// strips the move uncovers. What the user sees while the right button is
-// still held must be what a whole redraw of the same view shows: nodes with
-// the glow's shadows, links, labels and a group crossing the strips' edges.
+// The board's frames while the view moves. A pan's frames move what the
+// canvas already shows and draw only the strips the move uncovers: what the
+// user sees while the right button is still held must be what a whole redraw
+// of the same view shows, nodes with the glow's shadows, links, labels and a
+// group crossing the strips' edges. A zoom's frames scale the last exact
+// frame and draw the board where that picture does not reach: softer, never
+// missing anything, and exact again once the wheel rests.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -77,17 +80,23 @@ async function heldPan(s, legs) {
   assert.ok(edges < 0.001, `${(edges * 100).toFixed(3)} % of the window differs slightly from a whole redraw`);
 }
 
-test('while a pan is held, the board shows what a whole redraw of the same view shows', { timeout: 180000 }, async () => {
+/** The program with the grid board loaded, the glow on. */
+async function gridOnBoard() {
   const ws = workspace();
   const home = tempHome();
   writeSettings(home, { enableGlow: true, glowColor: 'rgba(255, 170, 60, 0.8)', glowRadius: 14 });
   const file = ws.file('grid.cvnd');
   await gridBoard(file);
   const s = await startBoard(ws, { home });
+  ws.answer(file);
+  await button(s, 'ip-load-button');
+  await waitFor(() => s.run((f) => window.__ideaBoard.board.boardFilePath === f, file), { message: 'the grid loaded' });
+  return s;
+}
+
+test('while a pan is held, the board shows what a whole redraw of the same view shows', { timeout: 180000 }, async () => {
+  const s = await gridOnBoard();
   try {
-    ws.answer(file);
-    await button(s, 'ip-load-button');
-    await waitFor(() => s.run((f) => window.__ideaBoard.board.boardFilePath === f, file), { message: 'the grid loaded' });
     // Zoomed a little first: the strips are then cut in board units of another size.
     const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
     await s.driver.actions().scroll(0, 0, 0, -100, canvas).perform();
@@ -97,6 +106,87 @@ test('while a pan is held, the board shows what a whole redraw of the same view 
     // right, by uneven steps.
     await heldPan(s, [[-7, -5, 9], [0, -9, 4], [6, 11, 3], [-13, 0, 4]]);
     await heldPan(s, [[9, 4, 8], [0, 12, 5], [-5, -3, 3], [11, 7, 4]]);
+  } finally {
+    await s.quit();
+  }
+});
+
+// Block averages of the last frame drawn while the wheel turned and of the
+// whole redraw once it rested, compared in the page: a scaled picture is
+// softer than the board drawn anew, a part of the view left undrawn is not.
+const BLOCK = 8;
+async function wheelFrames(s, button, notches) {
+  await s.run(() => {
+    const { layer } = window.__ideaBoard.board;
+    const c = layer.getNativeCanvasElement();
+    const last = document.createElement('canvas');
+    window.__wheelFrames = { last, count: 0 };
+    layer.on('draw.wheel-test', () => {
+      if (layer.listening()) return;
+      Object.assign(last, { width: c.width, height: c.height });
+      last.getContext('2d').drawImage(c, 0, 0);
+      window.__wheelFrames.count++;
+    });
+  });
+  const win = boardWindowId()[0];
+  execFileSync('xdotool', ['mousemove', '--window', win, '320', '300', 'click', '--repeat', String(notches), '--delay', '20', button]);
+  await waitFor(() => s.run(() => window.__ideaBoard.board.layer.listening()), { message: 'the wheel rested' });
+  await frames(s);
+  return s.run((block) => {
+    const { layer } = window.__ideaBoard.board;
+    layer.off('draw.wheel-test');
+    const { last, count } = window.__wheelFrames;
+    const c = layer.getNativeCanvasElement();
+    // Over the window's colour, as the user sees the canvas.
+    const flat = (src) => {
+      const f = document.createElement('canvas');
+      Object.assign(f, { width: src.width, height: src.height });
+      const ctx = f.getContext('2d');
+      ctx.fillStyle = '#ffffff';
+      ctx.fillRect(0, 0, f.width, f.height);
+      ctx.drawImage(src, 0, 0);
+      return ctx.getImageData(0, 0, f.width, f.height);
+    };
+    const a = flat(last);
+    const b = flat(c);
+    let worst = 0;
+    let off = 0;
+    let blocks = 0;
+    for (let y = 0; y + block <= a.height; y += block) {
+      for (let x = 0; x + block <= a.width; x += block) {
+        let d = 0;
+        for (let ch = 0; ch < 3; ch++) {
+          let sa = 0;
+          let sb = 0;
+          for (let j = 0; j < block; j++) for (let i = 0; i < block; i++) {
+            const k = ((y + j) * a.width + x + i) * 4 + ch;
+            sa += a.data[k];
+            sb += b.data[k];
+          }
+          d = Math.max(d, Math.abs(sa - sb) / (block * block));
+        }
+        worst = Math.max(worst, d);
+        if (d > 24) off++;
+        blocks++;
+      }
+    }
+    return { count, worst, off: off / blocks, scale: window.__ideaBoard.board.stage.scaleX() };
+  }, BLOCK);
+}
+
+test('while the wheel turns, the board is a softer picture of itself with nothing left out, and exact once it rests', { timeout: 180000 }, async () => {
+  const s = await gridOnBoard();
+  try {
+    // Out: the picture shrinks and the board is drawn around it.
+    const out = await wheelFrames(s, '5', 6);
+    assert.ok(out.scale < 0.6, `zoomed out to ${out.scale}`);
+    assert.ok(out.count >= 1, `${out.count} frames drawn while the wheel turned`);
+    assert.ok(out.off < 0.01 && out.worst < 64, `zooming out: ${JSON.stringify(out)}`);
+    // In: the picture grows past the window's edges.
+    const inward = await wheelFrames(s, '4', 6);
+    assert.ok(inward.scale > 0.95, `zoomed back in to ${inward.scale}`);
+    assert.ok(inward.count >= 1, `${inward.count} frames drawn while the wheel turned`);
+    assert.ok(inward.off < 0.01 && inward.worst < 64, `zooming in: ${JSON.stringify(inward)}`);
   } finally {
     await s.quit();
   }
