@@ -33,6 +33,21 @@ export const groupMembers = (group) =>
 // items and reads them once: the font is a computed-style read.
 const currentLook = () => ({ p: boardPalette(), font: boardFont() });
 
+// A part made with its attributes put straight into its record: the kit's
+// setters (a method found by its name, then a change event for each) were
+// a third of building a board of thousands of items, and nothing listens to
+// a part not yet built. Null and undefined are left out, as the setters
+// leave them. Only for plain attributes: `draggable` still goes through its
+// setter, which wires the drag, and a title's text through the kit's
+// constructor, which lays it out.
+function made(part, attrs) {
+  for (const key in attrs) {
+    const v = attrs[key];
+    if (v !== undefined && v !== null) part.attrs[key] = v;
+  }
+  return part;
+}
+
 /**
  * A node from its record: the group, its background and its title. Unless
  * `add` is off it goes on the layer; unless `fit` is off it is sized to its
@@ -42,19 +57,17 @@ const currentLook = () => ({ p: boardPalette(), font: boardFont() });
 export function buildNode(rec, { add = true, fit = true, look = currentLook() } = {}) {
   const { p, font } = look;
   const width = rec.width ?? NODE_WIDTH;
-  // Every attribute in the constructor's record: each one set afterwards is
-  // a setter call with its change event, thousands of them on a load.
-  const node = new Konva.Group({
+  const node = made(new Konva.Group(), {
     x: rec.x,
     y: rec.y,
     id: rec.id,
-    draggable: true,
     name: 'node-group',
-    parentId: rec.parentId ?? null,
+    parentId: rec.parentId,
     contentText: rec.contentText ?? '',
     placeholder: rec.placeholder ?? '',
     isTemplateItem: rec.isTemplateItem ?? false,
   });
+  node.draggable(true);
   const title = new Konva.Text({
     name: 'text',
     ...(TITLE_X && { x: TITLE_X }),
@@ -68,7 +81,7 @@ export function buildNode(rec, { add = true, fit = true, look = currentLook() } 
     wrap: 'char',
     perfectDrawEnabled: false,
   });
-  const bg = new Konva.Rect({
+  const bg = made(new Konva.Rect(), {
     name: 'background',
     width: fit ? width : title.width(),
     height: title.height(),
@@ -159,17 +172,15 @@ export function createLink(from, to, type = 'arrow') {
 
 /** A link's group, shapes, label and pointer-over look, not yet on the layer nor routed. */
 function buildLink(from, to, type, id, { p } = currentLook()) {
-  const link = new Konva.Group({ id, name: 'link-group', fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
+  const link = made(new Konva.Group(), { id, name: 'link-group', fromNodeId: from.id(), toNodeId: to.id(), linkType: type, nodes: [from, to] });
   // No shadow is ever given to a link: telling the kit to keep one off its
   // strokes would have it save, clear and restore the shadow colour (a colour
   // parsed each time) around every stroke of every frame.
   const common = { stroke: p.link, fill: p.link, strokeWidth: 2, hitStrokeWidth: 15, pointerLength: 10, pointerWidth: 10, perfectDrawEnabled: false };
-  if (type === 'line') link.add(new Konva.Line({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
-  else if (type === 'arrow') link.add(new Konva.Arrow({ ...common, name: 'link-shape', points: [0, 0, 0, 0] }));
-  else if (type === 'double_arrow') {
-    link.add(new Konva.Arrow({ ...common, name: 'link-shape-1', points: [0, 0, 0, 0] }));
-    link.add(new Konva.Arrow({ ...common, name: 'link-shape-2', points: [0, 0, 0, 0] }));
-  }
+  const shape = (Shape, name) => made(new Shape(), { ...common, name, points: [0, 0, 0, 0] });
+  if (type === 'line') link.add(shape(Konva.Line, 'link-shape'));
+  else if (type === 'arrow') link.add(shape(Konva.Arrow, 'link-shape'));
+  else if (type === 'double_arrow') link.add(shape(Konva.Arrow, 'link-shape-1'), shape(Konva.Arrow, 'link-shape-2'));
   link[PARTS] = { label: null, styled: false };
   link.on('mouseenter', onLinkEnter);
   link.on('mouseleave', onLinkLeave);
