@@ -251,12 +251,13 @@ function zoomed(layer) {
   ctx.clearRect(0, 0, c.width, c.height);
   ctx.imageSmoothingEnabled = true;
   ctx.drawImage(still.image, ox * ratio, oy * ratio, c.width * k, c.height * k);
-  ctx.restore();
   const strips = [];
   if (y1 > 0) strips.push([0, 0, w, y1]);
   if (y2 < h) strips.push([0, y2, w, h - y2]);
   if (x1 > 0) strips.push([0, y1, x1, y2 - y1]);
   if (x2 < w) strips.push([x2, y1, w - x2, y2 - y1]);
+  for (const [x, y, sw, sh] of strips) ctx.clearRect(x * ratio, y * ratio, sw * ratio, sh * ratio);
+  ctx.restore();
   return { strips, exact: false };
 }
 
