@@ -33,7 +33,7 @@ async function gridBoard(file) {
     // Some links down the columns carry a label far wider than the box between their ends.
     if (i + cols < 120) canvas.edges.push({ id: `link_c${i}`, fromNode: id(i), toNode: id(i + cols), label: i % 7 === 3 ? 'ここで主人公は初めて嘘をつき、その嘘が物語の終わりまで彼を追いかけることになる' : '', type: 'line' });
   }
-  canvas.groups.push({ id: 'group_pan', x: 290, y: 170, width: 330, height: 220, title: '第二幕', childNodeIds: [id(26), id(27)], isTemplateRoot: false, archetype: '' });
+  canvas.groups.push({ id: 'group_pan', x: 290, y: 170, width: 330, height: 220, label: '第二幕', childNodeIds: [id(26), id(27)], isTemplateRoot: false, archetype: '' });
   zip.file('canvas.json', JSON.stringify(canvas, null, 2));
   fs.writeFileSync(file, await zip.generateAsync({ type: 'uint8array', compression: 'STORE' }));
 }
@@ -88,10 +88,15 @@ async function gridOnBoard() {
   const file = ws.file('grid.cvnd');
   await gridBoard(file);
   const s = await startBoard(ws, { home });
-  ws.answer(file);
-  await button(s, 'ip-load-button');
-  await waitFor(() => s.run((f) => window.__ideaBoard.board.boardFilePath === f, file), { message: 'the grid loaded' });
-  return s;
+  try {
+    ws.answer(file);
+    await button(s, 'ip-load-button');
+    await waitFor(() => s.run((f) => window.__ideaBoard.board.boardFilePath === f, file), { message: 'the grid loaded' });
+    return s;
+  } catch (err) {
+    await s.quit();
+    throw err;
+  }
 }
 
 test('while a pan is held, the board shows what a whole redraw of the same view shows', { timeout: 180000 }, async () => {
