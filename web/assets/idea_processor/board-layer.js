@@ -127,9 +127,20 @@ let viewOnly = false;
 // Every item with its box, kept while nothing changes: the strips of a pan's
 // frames are tested against it instead of walking the board's items.
 let index = null;
-let copy = null;
 // The last exact frame and the view it shows, which a zoom's frames scale.
 let still = null;
+// One canvas of the canvas's size, for the picture a zoom scales and for
+// the copy a pan's move goes through (which drops the picture): on a large
+// window at two canvas pixels a pixel, each such canvas is some 30 MB.
+let spare = null;
+const spareCanvas = (c) => {
+  spare ??= document.createElement('canvas');
+  if (spare.width !== c.width || spare.height !== c.height) Object.assign(spare, { width: c.width, height: c.height });
+  const ctx = spare.getContext('2d');
+  ctx.clearRect(0, 0, spare.width, spare.height);
+  ctx.drawImage(c, 0, 0);
+  return spare;
+};
 
 export class BoardLayer extends Konva.Layer {
   batchDraw() {
@@ -218,8 +229,8 @@ function moved(layer) {
   if (dy > 0) strips.push([0, 0, w, dy]);
   else if (dy < 0) strips.push([0, h + dy, w, -dy]);
   if (strips.length) {
-    shift(c, dx * ratio, dy * ratio);
     still = null;
+    shift(c, dx * ratio, dy * ratio);
   }
   return { strips, exact: true };
 }
@@ -231,7 +242,7 @@ function moved(layer) {
 function zoomed(layer) {
   const stage = layer.getStage();
   const c = layer.getNativeCanvasElement();
-  if (shown.exact) still = picture(c, shown, still);
+  if (shown.exact) still = { image: spareCanvas(c), x: shown.x, y: shown.y, scale: shown.scale };
   if (!still) return null;
   const ratio = layer.getCanvas().getPixelRatio();
   const k = stage.scaleX() / still.scale;
@@ -261,29 +272,15 @@ function zoomed(layer) {
   return { strips, exact: false };
 }
 
-// A copy of the canvas as it stands, with the view it shows; `old`'s canvas is reused.
-function picture(c, view, old) {
-  const image = old?.image ?? document.createElement('canvas');
-  if (image.width !== c.width || image.height !== c.height) Object.assign(image, { width: c.width, height: c.height });
-  const ctx = image.getContext('2d');
-  ctx.clearRect(0, 0, image.width, image.height);
-  ctx.drawImage(c, 0, 0);
-  return { image, x: view.x, y: view.y, scale: view.scale };
-}
-
-// Moves the bitmap by whole canvas pixels, through a second canvas; the
+// Moves the bitmap by whole canvas pixels, through the spare canvas; the
 // uncovered strips are left clear.
 function shift(c, dx, dy) {
-  copy ??= document.createElement('canvas');
-  if (copy.width !== c.width || copy.height !== c.height) Object.assign(copy, { width: c.width, height: c.height });
-  const from = copy.getContext('2d');
-  from.clearRect(0, 0, copy.width, copy.height);
-  from.drawImage(c, 0, 0);
+  const from = spareCanvas(c);
   const ctx = c.getContext('2d');
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.clearRect(0, 0, c.width, c.height);
-  ctx.drawImage(copy, dx, dy);
+  ctx.drawImage(from, dx, dy);
   ctx.restore();
 }
 
