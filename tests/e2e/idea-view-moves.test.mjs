@@ -7,25 +7,22 @@
 // missing anything, and exact again once the wheel rests.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import JSZip from 'jszip';
 import { execFileSync } from 'node:child_process';
 import { tempHome } from './harness.mjs';
 import { writeSettings } from './main-helpers.mjs';
 import { decode, differing } from './pixels.mjs';
 import { boardWindowId, startBoard, waitFor, workspace } from './idea-helpers.mjs';
-import { button } from './idea-files-helpers.mjs';
+import { button, writeArchive } from './idea-files-helpers.mjs';
 
 /** A board wider and taller than the window: a grid of nodes linked along rows and down columns, a group, labels. */
 async function gridBoard(file) {
-  const zip = new JSZip();
-  zip.folder('files');
   const canvas = { nodes: [], edges: [], groups: [], metadata: { createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' } };
+  const entries = {};
   const cols = 12;
   const id = (i) => `node_pan-${String(i).padStart(6, '0')}`;
   for (let i = 0; i < 120; i++) {
     const f = `files/場面${i}_${id(i).slice(-6)}.md`;
-    zip.file(f, '');
+    entries[f] = '';
     canvas.nodes.push({ id: id(i), type: 'file', file: f, x: (i % cols) * 150 + (i % 3) * 7, y: Math.floor(i / cols) * 95, width: 80, height: 43, title: `場面 ${i}`, parentId: null, isTemplateItem: false, placeholder: '' });
   }
   for (let i = 0; i < 120; i++) {
@@ -34,8 +31,7 @@ async function gridBoard(file) {
     if (i + cols < 120) canvas.edges.push({ id: `link_c${i}`, fromNode: id(i), toNode: id(i + cols), label: i % 7 === 3 ? 'ここで主人公は初めて嘘をつき、その嘘が物語の終わりまで彼を追いかけることになる' : '', type: 'line' });
   }
   canvas.groups.push({ id: 'group_pan', x: 290, y: 170, width: 330, height: 220, label: '第二幕', childNodeIds: [id(26), id(27)], isTemplateRoot: false, archetype: '' });
-  zip.file('canvas.json', JSON.stringify(canvas, null, 2));
-  fs.writeFileSync(file, await zip.generateAsync({ type: 'uint8array', compression: 'STORE' }));
+  await writeArchive(file, canvas, entries);
 }
 
 const frames = (s) => s.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
