@@ -76,6 +76,8 @@ function boardBoxes(stage, rects) {
     return [x1, y1, x1 + w / s + 2 * m, y1 + h / s + 2 * m];
   });
 }
+// The whole view, as boxes for `touches`.
+const viewBoxes = (stage) => boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
 const touches = (b, i, boxes) => {
   for (const v of boxes) if (b[i + 2] >= v[0] && b[i] <= v[2] && b[i + 3] >= v[1] && b[i + 1] <= v[3]) return true;
   return false;
@@ -109,8 +111,7 @@ function setShown(item, show) {
 
 function cullToView(layer) {
   if (!culling) return;
-  const stage = layer.getStage();
-  const boxes = boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
+  const boxes = viewBoxes(layer.getStage());
   for (const item of layer.children) {
     if (!itemBounds(item, box, 0)) continue;
     const show = touches(box, 0, boxes);
@@ -304,7 +305,7 @@ function drawStrips(layer, strips) {
   const ratio = canvas.getPixelRatio();
   const stage = layer.getStage();
   const boxes = boardBoxes(stage, strips);
-  const view = boardBoxes(stage, [[0, 0, stage.width(), stage.height()]]);
+  const view = viewBoxes(stage);
   index ??= buildIndex(layer);
   const { items, bounds } = index;
   layer.fire('beforeDraw', { node: layer });
