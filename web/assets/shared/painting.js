@@ -1,6 +1,6 @@
 // A page painted without WebKit's compositor (no GPU, and nothing on it that
 // needs one) gets no backdrop filters: the stand-ins for its overlays' blur
-// (ai-overlay.css, the main page's ai.css) hang off this class.
+// (ai-overlay.css, window-layer.css, the pages' own) hang off this class.
 //
 // Painted so, each repaint is drawn over what the view held before: on a
 // see-through window colour (a theme's) scrolled or erased text would stay
