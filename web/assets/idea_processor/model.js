@@ -11,6 +11,7 @@ import { createSelectionTools, highlightGroupMembers } from './selection.js';
 import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
 import { inSlicesAfterFrame } from './slices.js';
+import { BoardLabel, BoardText, boardText } from './board-text.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -68,7 +69,7 @@ export function buildNode(rec, { add = true, fit = true, look = currentLook() } 
     isTemplateItem: rec.isTemplateItem ?? false,
   });
   node.draggable(true);
-  const title = new Konva.Text({
+  const title = boardText({
     name: 'text',
     ...(TITLE_X && { x: TITLE_X }),
     text: rec.title ? rec.title : 'New Node',
@@ -137,7 +138,7 @@ export function createGroup(x, y, title = 'グループ名') {
     dash: [5, 5],
     cornerRadius: 10,
   });
-  const label = new Konva.Text({ name: 'group-title', x: 0, y: -25, text: title, fontSize: 14, fontFamily: font, fill: p.text });
+  const label = new BoardText({ name: 'group-title', x: 0, y: -25, text: title, fontSize: 14, fontFamily: font, fill: p.text });
   const handle = new Konva.Circle({
     name: 'resize-handle',
     x: 300,
@@ -216,9 +217,9 @@ export function linkLabel(link, { text: initial = '', look = null } = {}) {
   const made = childNamed(childNamed(link, 'link-label-group'), 'link-label');
   if (made) return (parts.label = made);
   const { p, font } = look ?? currentLook();
-  const label = new Konva.Label({ name: 'link-label-group', visible: false });
+  const label = new BoardLabel({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  const text = new Konva.Text({ name: 'link-label', text: initial, fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  const text = new BoardText({ name: 'link-label', text: initial, fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
   label.add(text);
   link.add(label);
   parts.label = text;
@@ -312,11 +313,7 @@ function discardLater(items) {
   });
 }
 
-/** Replaces the board's content with a snapshot's. Records nothing. */
-export async function restoreSnapshot(s) {
-  // Read first: a wait halfway would let a frame show the board half built
-  // (nodes not yet fitted, links not yet routed).
-  const glow = await readBoardGlow();
+function rebuild(s, glow) {
   // The selection tools are destroyed when the new ones are made.
   discardLater(board.layer.getChildren((c) => c !== board.transformer && c !== board.selectionRect));
   board.layer.removeChildren();
@@ -359,6 +356,22 @@ export async function restoreSnapshot(s) {
   for (const n of nodes) fitNodeToTitle(n, { route: false });
   for (const l of links) updateLinkGeometry(l);
   for (const g of allGroups()) highlightGroupMembers(g, false);
+}
+
+/** Replaces the board's content with a snapshot's. Records nothing. */
+export async function restoreSnapshot(s) {
+  // Read first: a wait halfway would let a frame show the board half built
+  // (nodes not yet fitted, links not yet routed).
+  const glow = await readBoardGlow();
+  // Nothing is drawn until the board is whole: every setter of an item on
+  // the layer would otherwise ask the layer for a frame on its own.
+  const autoDraw = Konva.autoDrawEnabled;
+  Konva.autoDrawEnabled = false;
+  try {
+    rebuild(s, glow);
+  } finally {
+    Konva.autoDrawEnabled = autoDraw;
+  }
   redraw();
   renderOutlinePane();
 }
