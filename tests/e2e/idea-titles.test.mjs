@@ -4,7 +4,7 @@
 // the node's box fitted to it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBoard, waitFor, workspace } from './idea-helpers.mjs';
+import { click, nodeBox, startBoard, waitFor, workspace } from './idea-helpers.mjs';
 import { button, writeArchive } from './idea-files-helpers.mjs';
 
 const TITLES = [
@@ -16,7 +16,7 @@ const TITLES = [
   ['a blank line', '上\n\n下'],
 ];
 
-test('titles, a group title and link labels are laid out as the kit lays them out', { timeout: 120000 }, async () => {
+test('titles, a group title and link labels are laid out as the kit lays them out; the loaded board answers a click', { timeout: 120000 }, async () => {
   const ws = workspace();
   const file = ws.file('titles.cvnd');
   const id = (i) => `node_title-${String(i).padStart(6, '0')}`;
@@ -66,6 +66,11 @@ test('titles, a group title and link labels are laid out as the kit lays them ou
     const wrapped = texts.find((t) => t.text === TITLES[3][1]);
     assert.ok(wrapped.own.lines.length > 1 && wrapped.own.width === 200, 'the long title wraps at the box width');
     assert.equal(texts.find((t) => t.text === TITLES[2][1]).own.lines.length, 2);
+
+    // The loaded board answers the pointer: its hit canvas is drawn after its first frame.
+    const box = await nodeBox(s, TITLES[4][1]);
+    await click(s, box.cx, box.cy);
+    await waitFor(() => s.run((t) => window.__ideaBoard.board.selectedNodes.map((n) => n.findOne('.text').text()).join() === t, TITLES[4][1]), { message: 'the clicked node selected' });
   } finally {
     await s.quit();
   }

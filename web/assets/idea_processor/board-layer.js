@@ -188,6 +188,32 @@ export const moveView = (stage, dx, dy) => viewChange(() => stage.position({ x: 
 /** Asks for the next frame for a change of the view alone. */
 export const requestViewFrame = (stage) => viewChange(() => stage.batchDraw());
 
+/**
+ * Leaves the hit canvas out of the next frame and draws it in the frame
+ * after, which has nothing else to paint: the frame that first shows a
+ * rebuilt board then paints without waiting for it (some 15 to 25 ms on a
+ * large board). A gesture that holds it off meanwhile draws it when it
+ * settles.
+ */
+export function hitAfterNextFrame(layer) {
+  if (!layer.listening()) return;
+  viewChange(() => layer.listening(false));
+  // Asked for before the board's own frame: the first call runs in that frame.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (layer.listening()) return;
+      const autoDraw = Konva.autoDrawEnabled;
+      Konva.autoDrawEnabled = false;
+      try {
+        layer.listening(true);
+      } finally {
+        Konva.autoDrawEnabled = autoDraw;
+      }
+      layer.drawHit();
+    }),
+  );
+}
+
 /** Runs `draw` with every item shown, as an export that is not the view needs; the next frame culls again. */
 export function withoutCulling(layer, draw) {
   for (const item of layer.children) if (itemBounds(item, box, 0) && item.attrs.visible === false) setShown(item, true);

@@ -12,6 +12,7 @@ import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
 import { inSlicesAfterFrame } from './slices.js';
 import { BoardLabel, BoardText, boardText } from './board-text.js';
+import { hitAfterNextFrame } from './board-layer.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -219,7 +220,7 @@ export function linkLabel(link, { text: initial = '', look = null } = {}) {
   const { p, font } = look ?? currentLook();
   const label = new BoardLabel({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
-  const text = new BoardText({ name: 'link-label', text: initial, fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
+  const text = boardText({ name: 'link-label', text: initial, fontSize: 14, fontFamily: font, fill: p.link, padding: 5 });
   label.add(text);
   link.add(label);
   parts.label = text;
@@ -313,10 +314,31 @@ function discardLater(items) {
   });
 }
 
+// Takes every item off the layer. The kit's removal clears five caches down
+// each item's parts, with a transform-change event for each part: 20 to
+// 30 ms of a large board's load, for items that are destroyed a few frames
+// later, which removes them again. Only where nothing is pressed or dragged:
+// the kit's removal also lets go of those.
+function detachAll(layer) {
+  const kids = layer.children;
+  if (Konva.DD._dragElements.size > 0) {
+    layer.removeChildren();
+    return;
+  }
+  for (const c of kids) {
+    c.parent = null;
+    c.index = 0;
+  }
+  layer.children = [];
+  layer._notifySubtreeChange();
+}
+
 function rebuild(s, glow) {
   // The selection tools are destroyed when the new ones are made.
   discardLater(board.layer.getChildren((c) => c !== board.transformer && c !== board.selectionRect));
-  board.layer.removeChildren();
+  detachAll(board.layer);
+  // While the layer is empty: turning its hit canvas off walks its items.
+  hitAfterNextFrame(board.layer);
   setSelectedNodes([]);
   setSelectedItem(null);
   // Each new group goes to the bottom, so the last one built ends up lowest:
