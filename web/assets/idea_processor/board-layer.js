@@ -109,6 +109,19 @@ function setShown(item, show) {
   }
 }
 
+/**
+ * Marks items just built and not yet drawn as culled, as a draw leaves what
+ * is out of view: the first frame of a rebuilt board then shows the hundred
+ * or so in view instead of hiding the thousands out of it one by one. Only
+ * for items no one has measured or drawn: it sets their records directly.
+ */
+export function builtCulled(items) {
+  for (const item of items) {
+    item.attrs.visible = false;
+    item.isCached = standInCached;
+  }
+}
+
 function cullToView(layer) {
   if (!culling) return;
   const boxes = viewBoxes(layer.getStage());

@@ -12,7 +12,7 @@ import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
 import { inSlicesAfterFrame } from './slices.js';
 import { BoardLabel, BoardText, boardText } from './board-text.js';
-import { hitAfterNextFrame } from './board-layer.js';
+import { builtCulled, hitAfterNextFrame } from './board-layer.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -371,6 +371,8 @@ function rebuild(s, glow) {
     if (l.label) linkLabel(link, { text: l.label, look });
     links.push(link);
   }
+  builtCulled(nodes);
+  builtCulled(links);
   if (links.length) board.layer.add(...links);
   createSelectionTools();
   if (nodes.length) board.layer.add(...nodes);
