@@ -29,7 +29,8 @@ test('the automatic save runs 2 s after the last change, not before; a read-only
     const after = Date.now() - last;
     assert.ok(after >= 1850 && after < 3500, `written ${after} ms after the last change`);
     assert.equal(await groupsOnDisk(file), 3);
-    assert.equal((await fileState(s)).changed, false);
+    // The file is in place before the page hears back from the write and clears its flag.
+    await waitFor(async () => (await fileState(s)).changed === false, { message: 'the board clean after the automatic save' });
     // Nothing more is written while nothing changes.
     const settled = fs.statSync(file).mtimeMs;
     await sleep(2500);
