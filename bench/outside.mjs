@@ -1,7 +1,7 @@
 // The program measured from outside, as a user's machine sees it: no
 // WebDriver, no automation, only the X server and /proc.
 //   cmake --build build --target calvenor2 bench_xprobe
-//   bench/outside/run.sh [--rounds N] [--appearance] [--snow]
+//   bench/outside/run.sh [--rounds N] [--appearance] [--snow] [--memory-detail]
 // (run.sh gives it a display with a compositor and a session bus of its own;
 // CALVENOR_BIN picks another program.) Each round starts the program with a
 // 5 MB Japanese Markdown novel on its command line and prints:
@@ -43,6 +43,8 @@ const snow = flag('--snow');
 const overrides = Object.fromEntries(
   argv.flatMap((a, i) => (a === '--set' ? [argv[i + 1].split(/=(.*)/s).slice(0, 2)] : [])).map(([k, v]) => [k, JSON.parse(v)]),
 );
+// --memory-detail: each process's PSS with its eight largest mappings, at each memory reading.
+const memoryDetail = flag('--memory-detail');
 const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -95,11 +97,26 @@ function treeCpuMs(root) {
   return tree(root, table).reduce((sum, pid) => sum + table.get(pid).ticks, 0) * TICK_MS;
 }
 
+/** A process's eight largest mappings by PSS (files by name, the rest as [anon], [heap] ...), in MB. */
+function largestMappings(pid) {
+  const byName = new Map();
+  let name = null;
+  for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const head = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (head) name = head[1].split('/').pop() || '[anon]';
+    const pss = /^Pss:\s+(\d+)/.exec(line);
+    if (pss && name) byName.set(name, (byName.get(name) ?? 0) + Number(pss[1]));
+  }
+  return [...byName].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([n, v]) => `${n} ${(v / 1024).toFixed(1)}`).join(', ');
+}
+
 function treePssMB(root) {
   let kib = 0;
   for (const pid of tree(root)) {
     try {
-      kib += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+      const k = Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+      kib += k;
+      if (memoryDetail) console.log(`PSS ${pid} ${fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim()} ${(k / 1024).toFixed(1)} MB: ${largestMappings(pid)}`);
     } catch {
       // ended meanwhile
     }
