@@ -1,12 +1,11 @@
 // The board's text shape: the kit's text, laid out faster where it need not
 // wrap. The kit measures a sample glyph for the baseline with a fresh font
 // set between a save and a restore of its measuring context, on every
-// layout and on every draw of every text: about half of building a node, and
-// a tenth of a microsecond short of nothing per title per frame. Here a
-// font's sample metrics are measured once, and the measuring context's font
-// is set only when it changes. Anything the fast path does not cover
-// (wrapping, an ellipsis, spacing, justified or right-to-left text, a fixed
-// height) is laid out by the kit as before.
+// layout and on every draw of every text: some 10 µs each time, a large
+// share of building a node. Here a font's sample metrics are measured once,
+// and the measuring context's font is set only when it changes. Anything the
+// fast path does not cover (wrapping, an ellipsis, spacing, justified or
+// right-to-left text, a fixed height) is laid out by the kit as before.
 import Konva from 'konva';
 
 let context = null;
