@@ -6,6 +6,7 @@ import { board, clearBoardChanged, markBoardChanged as markChanged, setBoardFile
 import { readBoardFile, readNodeSizes, writeBoardFile } from './board-file.js';
 import { readSnapshot } from './snapshot.js';
 import { restoreSnapshot } from './model.js';
+import { readBoardGlow } from './restyle.js';
 import { resetHistory } from './history.js';
 import { resetView } from './canvas.js';
 
@@ -135,6 +136,10 @@ export async function loadBoard(path) {
     path = await open({ multiple: false, filters: FILTERS });
     if (!path) return false;
   }
+  // The glow keys the rebuild needs are read while the file is.
+  const glow = readBoardGlow();
+  // Not awaited when the file is refused.
+  glow?.catch(() => {});
   let file;
   try {
     file = await readBoardFile(await readBytes(path));
@@ -144,7 +149,7 @@ export async function loadBoard(path) {
   }
   const loaded = await replacingBoard(async () => {
     try {
-      await restoreSnapshot(file.snapshot);
+      await restoreSnapshot(file.snapshot, { glow });
       setBoardFile(path, file.metadata);
       setRecording(true);
       resetHistory('Loaded .cvnd');

@@ -382,11 +382,15 @@ function rebuild(s, glow) {
   for (const g of allGroups()) highlightGroupMembers(g, false);
 }
 
-/** Replaces the board's content with a snapshot's. Records nothing. */
-export async function restoreSnapshot(s) {
+/**
+ * Replaces the board's content with a snapshot's. Records nothing. A caller
+ * that reads a file first can have the glow keys read meanwhile (`glow`, the
+ * promise of `readBoardGlow`).
+ */
+export async function restoreSnapshot(s, { glow: glowRead = readBoardGlow() } = {}) {
   // Read first: a wait halfway would let a frame show the board half built
   // (nodes not yet fitted, links not yet routed).
-  const glow = await readBoardGlow();
+  const glow = await glowRead;
   // Nothing is drawn until the board is whole: every setter of an item on
   // the layer would otherwise ask the layer for a frame on its own.
   const autoDraw = Konva.autoDrawEnabled;
