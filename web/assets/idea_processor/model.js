@@ -13,6 +13,7 @@ import { renderOutlinePane } from './outline.js';
 import { inSlicesAfterFrame } from './slices.js';
 import { BoardLabel, BoardText, boardText } from './board-text.js';
 import { builtCulled, hitAfterNextFrame } from './board-layer.js';
+import { appendBuilt, detachAll } from './layer-items.js';
 
 export const newUuid = () => crypto.randomUUID();
 const NODE_WIDTH = 200;
@@ -314,25 +315,6 @@ function discardLater(items) {
   });
 }
 
-// Takes every item off the layer. The kit's removal clears five caches down
-// each item's parts, with a transform-change event for each part: 20 to
-// 30 ms of a large board's load, for items that are destroyed a few frames
-// later, which removes them again. Only where nothing is pressed or dragged:
-// the kit's removal also lets go of those.
-function detachAll(layer) {
-  const kids = layer.children;
-  if (Konva.DD._dragElements.size > 0) {
-    layer.removeChildren();
-    return;
-  }
-  for (const c of kids) {
-    c.parent = null;
-    c.index = 0;
-  }
-  layer.children = [];
-  layer._notifySubtreeChange();
-}
-
 function rebuild(s, glow) {
   // The selection tools are destroyed when the new ones are made.
   discardLater(board.layer.getChildren((c) => c !== board.transformer && c !== board.selectionRect));
@@ -373,9 +355,9 @@ function rebuild(s, glow) {
   }
   builtCulled(nodes);
   builtCulled(links);
-  if (links.length) board.layer.add(...links);
+  appendBuilt(board.layer, links);
   createSelectionTools();
-  if (nodes.length) board.layer.add(...nodes);
+  appendBuilt(board.layer, nodes);
   restyleWith(glow);
   for (const n of nodes) fitNodeToTitle(n, { route: false });
   for (const l of links) updateLinkGeometry(l);
