@@ -83,6 +83,17 @@ const touches = (b, i, boxes) => {
   return false;
 };
 
+/** Runs `change` with the kit's draw requests off: each setter of an item on the layer would ask for a frame. */
+export function withoutAutoDraw(change) {
+  const autoDraw = Konva.autoDrawEnabled;
+  Konva.autoDrawEnabled = false;
+  try {
+    return change();
+  } finally {
+    Konva.autoDrawEnabled = autoDraw;
+  }
+}
+
 let culling = true;
 
 // Moving or zooming the view marks the cached transform of every item's every
@@ -94,9 +105,7 @@ let culling = true;
 // running already is.
 const standInCached = () => true;
 function setShown(item, show) {
-  const autoDraw = Konva.autoDrawEnabled;
-  Konva.autoDrawEnabled = false;
-  try {
+  withoutAutoDraw(() => {
     if (show) {
       delete item.isCached;
       item.clearCache();
@@ -104,9 +113,7 @@ function setShown(item, show) {
       item.isCached = standInCached;
     }
     item.visible(show);
-  } finally {
-    Konva.autoDrawEnabled = autoDraw;
-  }
+  });
 }
 
 /**
@@ -215,13 +222,7 @@ export function hitAfterNextFrame(layer) {
   requestAnimationFrame(() =>
     requestAnimationFrame(() => {
       if (layer.listening()) return;
-      const autoDraw = Konva.autoDrawEnabled;
-      Konva.autoDrawEnabled = false;
-      try {
-        layer.listening(true);
-      } finally {
-        Konva.autoDrawEnabled = autoDraw;
-      }
+      withoutAutoDraw(() => layer.listening(true));
       layer.drawHit();
     }),
   );

@@ -7,6 +7,7 @@
 // fast path does not cover (wrapping, an ellipsis, spacing, justified or
 // right-to-left text, a fixed height) is laid out by the kit as before.
 import Konva from 'konva';
+import { made } from './records.js';
 
 let context = null;
 let contextFont = '';
@@ -85,11 +86,7 @@ export function boardText(attrs) {
   } finally {
     building = false;
   }
-  for (const key in attrs) {
-    const v = attrs[key];
-    if (v !== undefined && v !== null) text.attrs[key] = v;
-  }
-  text._setTextData();
+  made(text, attrs)._setTextData();
   return text;
 }
 

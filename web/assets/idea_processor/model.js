@@ -12,7 +12,8 @@ import { editNodeTitle } from './editors.js';
 import { renderOutlinePane } from './outline.js';
 import { inSlicesAfterFrame } from './slices.js';
 import { BoardLabel, BoardText, boardText } from './board-text.js';
-import { builtCulled, hitAfterNextFrame } from './board-layer.js';
+import { made } from './records.js';
+import { builtCulled, hitAfterNextFrame, withoutAutoDraw } from './board-layer.js';
 import { appendBuilt, detachAll } from './layer-items.js';
 
 export const newUuid = () => crypto.randomUUID();
@@ -35,21 +36,6 @@ export const groupMembers = (group) =>
 // The palette and font an item is built with. A load builds thousands of
 // items and reads them once: the font is a computed-style read.
 const currentLook = () => ({ p: boardPalette(), font: boardFont() });
-
-// A part made with its attributes put straight into its record: the kit's
-// setters (a method found by its name, then a change event for each) were
-// a third of building a board of thousands of items, and nothing listens to
-// a part not yet built. Null and undefined are left out, as the setters
-// leave them. Only for plain attributes: `draggable` still goes through its
-// setter, which wires the drag, and a title's text through the kit's
-// constructor, which lays it out.
-function made(part, attrs) {
-  for (const key in attrs) {
-    const v = attrs[key];
-    if (v !== undefined && v !== null) part.attrs[key] = v;
-  }
-  return part;
-}
 
 /**
  * A node from its record: the group, its background and its title. Unless
@@ -216,8 +202,8 @@ function onLinkLeave() {
 export function linkLabel(link, { text: initial = '', look = null } = {}) {
   const parts = link[PARTS] ?? (link[PARTS] = { label: null, styled: false });
   if (parts.label) return parts.label;
-  const made = childNamed(childNamed(link, 'link-label-group'), 'link-label');
-  if (made) return (parts.label = made);
+  const existing = childNamed(childNamed(link, 'link-label-group'), 'link-label');
+  if (existing) return (parts.label = existing);
   const { p, font } = look ?? currentLook();
   const label = new BoardLabel({ name: 'link-label-group', visible: false });
   label.add(new Konva.Tag({ name: 'link-label-bg', fill: p.labelBackground, stroke: p.text, strokeWidth: 1, cornerRadius: 3 }));
@@ -373,15 +359,8 @@ export async function restoreSnapshot(s, { glow: glowRead = readBoardGlow() } = 
   // Read first: a wait halfway would let a frame show the board half built
   // (nodes not yet fitted, links not yet routed).
   const glow = await glowRead;
-  // Nothing is drawn until the board is whole: every setter of an item on
-  // the layer would otherwise ask the layer for a frame on its own.
-  const autoDraw = Konva.autoDrawEnabled;
-  Konva.autoDrawEnabled = false;
-  try {
-    rebuild(s, glow);
-  } finally {
-    Konva.autoDrawEnabled = autoDraw;
-  }
+  // Nothing is drawn until the board is whole.
+  withoutAutoDraw(() => rebuild(s, glow));
   redraw();
   renderOutlinePane();
 }
