@@ -74,6 +74,12 @@ export function renderOutline(app) {
 export function drawOutlineRows(app) {
   if (!app.outline.list) return;
   const rows = app.outline.rows ?? [];
+  // No rows, no geometry to read: reading it would lay out the page at once
+  // (a new tab's first layout, before its headings are even parsed).
+  if (!rows.length) {
+    app.outline.list.replaceChildren();
+    return;
+  }
   const c = app.dom.outline;
   const { start, end } = rowWindow(c.scrollTop, c.clientHeight, ROW_HEIGHT, rows.length);
   const items = [];

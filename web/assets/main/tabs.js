@@ -94,7 +94,11 @@ export function switchTo(app, path, { fresh = false } = {}) {
 }
 
 export async function afterSwitch(app) {
-  await parseHeadingsFromEditor(app, app.editorView);
+  const parsed = parseHeadingsFromEditor(app, app.editorView);
+  // The page's layout for the new tab is due before its first paint anyway:
+  // done now, it fills the parse's wait instead of following it.
+  void app.dom.editor?.offsetHeight;
+  await parsed;
   renderSidebar(app);
   await saveSettings(app);
   updateStatusBar(app, app.editorView);
