@@ -41,7 +41,7 @@ const frames = (s) => s.run(() => new Promise((r) => requestAnimationFrame(() =>
  * the window as it shows with the button still down, then after the release,
  * when the board has drawn the same view whole.
  */
-async function heldPan(s, legs) {
+async function heldPan(s, legs, { stray = 0 } = {}) {
   const win = boardWindowId()[0];
   const xdotool = (...args) => execFileSync('xdotool', args);
   const before = await s.run(() => window.__ideaBoard.board.stage.position());
@@ -71,7 +71,7 @@ async function heldPan(s, legs) {
   // its own (a few pixels, at most 35 of 255 apart); a shape left out or
   // moved by a pixel differs by far more.
   const off = differing(during, redrawn, { tolerance: 48 });
-  assert.equal(off, 0, `${(off * 100).toFixed(3)} % of the window differs from a whole redraw`);
+  assert.ok(off * during.width * during.height <= stray, `${(off * 100).toFixed(3)} % of the window differs from a whole redraw`);
   const edges = differing(during, redrawn, { tolerance: 2 });
   assert.ok(edges < 0.001, `${(edges * 100).toFixed(3)} % of the window differs slightly from a whole redraw`);
 }
@@ -107,6 +107,12 @@ test('while a pan is held, the board shows what a whole redraw of the same view 
     // right, by uneven steps.
     await heldPan(s, [[-7, -5, 9], [0, -9, 4], [6, 11, 3], [-13, 0, 4]]);
     await heldPan(s, [[9, 4, 8], [0, 12, 5], [-5, -3, 3], [11, 7, 4]]);
+    // Far enough, both ways, to leave the board drawn ahead of the view
+    // several times over: each time it is moved and drawn on where it ends.
+    // One pixel at the view's left edge, where the zoomed view's fraction of
+    // a pixel falls, comes out up to 62 levels apart (drawn strip by strip
+    // as before, the same pixel does).
+    await heldPan(s, [[-12, -8, 25], [14, 0, 12], [0, 15, 20]], { stray: 2 });
   } finally {
     await s.quit();
   }

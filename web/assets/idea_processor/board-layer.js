@@ -1,9 +1,10 @@
-// The board's layer. It draws only the items in view. A pan's frame moves
-// what the canvas already shows and draws only the strips the move
-// uncovered, a zoom's frame scales the last exact frame: on a large board
-// most items are off screen, and redrawing the hundred-odd in view was most
-// of a pan frame's work.
+// The board's layer. It draws only the items in view. A pan's frame copies
+// its view out of the board drawn ahead around the view and draws items only
+// when the view leaves that, a zoom's frame scales the last exact frame: on
+// a large board most items are off screen, and redrawing the hundred-odd in
+// view was most of a pan frame's work.
 import Konva from 'konva';
+import { SceneCanvas } from 'konva/lib/Canvas.js';
 import { PARTS } from './snapshot.js';
 
 // How far an item paints beyond its box, in board units: arrow heads and the
@@ -17,6 +18,7 @@ const EDGE = 2;
 export function setGlowReach(radius) {
   glowReach = 2 * radius;
   changed = true;
+  ahead = null;
 }
 
 // Attribute records rather than getters: this runs over every item on every
@@ -148,11 +150,19 @@ let viewOnly = false;
 // Every item with its box, kept while nothing changes: the strips of a pan's
 // frames are tested against it instead of walking the board's items.
 let index = null;
+// The board drawn ahead of a pan: the view widened by AHEAD canvas pixels on
+// each side, and the view (position and scale) it was drawn for; null once
+// anything but the view changed. A pan's frame copies its view out of it
+// and draws items only when the view leaves it: one wide strip every few
+// dozen frames instead of a thin one in each (the items' drawing was most
+// of a pan frame's work).
+const AHEAD = 192;
+let ahead = null;
 // The last exact frame and the view it shows, which a zoom's frames scale.
 let still = null;
-// One canvas of the canvas's size, for the picture a zoom scales and for
-// the copy a pan's move goes through (which drops the picture): on a large
-// window at two canvas pixels a pixel, each such canvas is some 30 MB.
+// One canvas of the canvas's size, for the picture a zoom scales: on a
+// large window at two canvas pixels a pixel, some 30 MB (the board ahead of
+// a pan, a little larger, as much again).
 let spare = null;
 const spareCanvas = (c) => {
   spare ??= document.createElement('canvas');
@@ -168,6 +178,7 @@ export class BoardLayer extends Konva.Layer {
     if (!viewOnly) {
       changed = true;
       index = null;
+      ahead = null;
     }
     return super.batchDraw();
   }
@@ -184,6 +195,8 @@ export class BoardLayer extends Konva.Layer {
       cullToView(this);
       super.drawScene(can, top);
       still = null;
+    } else if (plan.pan) {
+      panFrame(this);
     } else if (plan.strips.length || !plan.exact) {
       drawStrips(this, plan.strips);
     }
@@ -233,6 +246,7 @@ export function withoutCulling(layer, draw) {
   for (const item of layer.children) if (itemBounds(item, box, 0) && item.attrs.visible === false) setShown(item, true);
   culling = false;
   changed = true;
+  ahead = null;
   try {
     return draw();
   } finally {
@@ -247,9 +261,8 @@ function remember(layer, exact) {
   changed = false;
 }
 
-// A pan's frame: the strips the view's move since the last exact frame
-// uncovered, the canvas moved to match; null for a zoom, a move by part of a
-// canvas pixel or by the whole view.
+// A pan's frame: the view moved by whole canvas pixels since the last exact
+// frame, and by less than the view; null for a zoom or any other move.
 function moved(layer) {
   const stage = layer.getStage();
   const c = layer.getNativeCanvasElement();
@@ -261,19 +274,77 @@ function moved(layer) {
   const dx = whole(stage.x() - shown.x);
   const dy = whole(stage.y() - shown.y);
   if (Number.isNaN(dx) || Number.isNaN(dy)) return null;
-  const w = c.width / ratio;
-  const h = c.height / ratio;
-  if (Math.abs(dx) >= w || Math.abs(dy) >= h) return null;
-  const strips = [];
-  if (dx > 0) strips.push([0, 0, dx, h]);
-  else if (dx < 0) strips.push([w + dx, 0, -dx, h]);
-  if (dy > 0) strips.push([0, 0, w, dy]);
-  else if (dy < 0) strips.push([0, h + dy, w, -dy]);
-  if (strips.length) {
-    still = null;
-    shift(c, dx * ratio, dy * ratio);
+  if (Math.abs(dx) >= c.width / ratio || Math.abs(dy) >= c.height / ratio) return null;
+  if (!dx && !dy) return { pan: false, strips: [], exact: true };
+  return { pan: true, exact: true };
+}
+
+// Canvas pixels from the board drawn ahead to the view: the view stands at
+// (AHEAD - x, AHEAD - y) in it.
+const offsetFromAhead = (stage, ratio) => [Math.round((stage.x() - ahead.x) * ratio), Math.round((stage.y() - ahead.y) * ratio)];
+
+function panFrame(layer) {
+  const stage = layer.getStage();
+  const c = layer.getNativeCanvasElement();
+  const ratio = layer.getCanvas().getPixelRatio();
+  still = null;
+  layer.fire('beforeDraw', { node: layer });
+  if (!ahead || ahead.scale !== stage.scaleX() || ahead.width !== c.width || ahead.height !== c.height) {
+    // Started from the exact frame on the canvas, moved as the view moved.
+    const [dx, dy] = [Math.round((stage.x() - shown.x) * ratio), Math.round((stage.y() - shown.y) * ratio)];
+    drawAhead(layer, c, AHEAD + dx, AHEAD + dy);
+  } else {
+    const [dx, dy] = offsetFromAhead(stage, ratio);
+    if (Math.abs(dx) > AHEAD || Math.abs(dy) > AHEAD) drawAhead(layer, ahead.canvas._canvas, dx, dy);
   }
-  return { strips, exact: true };
+  const [dx, dy] = offsetFromAhead(stage, ratio);
+  const ctx = c.getContext('2d');
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalCompositeOperation = 'copy';
+  ctx.drawImage(ahead.canvas._canvas, AHEAD - dx, AHEAD - dy, c.width, c.height, 0, 0, c.width, c.height);
+  ctx.restore();
+  layer.fire('draw', { node: layer });
+}
+
+// Draws the board ahead for the view as it stands: `source` (the canvas, or
+// the board ahead itself) put at (x, y) canvas pixels, and the items drawn
+// where it does not reach.
+function drawAhead(layer, source, x, y) {
+  const stage = layer.getStage();
+  const c = layer.getNativeCanvasElement();
+  const ratio = layer.getCanvas().getPixelRatio();
+  const w = c.width + 2 * AHEAD;
+  const h = c.height + 2 * AHEAD;
+  ahead ??= { canvas: new SceneCanvas({ width: 0, height: 0, pixelRatio: ratio }) };
+  const target = ahead.canvas;
+  if (target.pixelRatio !== ratio) target.pixelRatio = ratio;
+  // Sizes that come out at whole canvas pixels whatever the ratio's fraction.
+  if (target.width !== w || target.height !== h) target.setSize((w + 0.5) / ratio, (h + 0.5) / ratio);
+  const ctx = target._canvas.getContext('2d');
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalCompositeOperation = 'copy';
+  ctx.drawImage(source, x, y);
+  ctx.restore();
+  const x1 = Math.min(w, Math.max(0, x));
+  const y1 = Math.min(h, Math.max(0, y));
+  const x2 = Math.min(w, Math.max(0, x + source.width));
+  const y2 = Math.min(h, Math.max(0, y + source.height));
+  const strips = [];
+  if (x2 <= x1 || y2 <= y1) strips.push([0, 0, w, h]);
+  else {
+    if (y1 > 0) strips.push([0, 0, w, y1]);
+    if (y2 < h) strips.push([0, y2, w, h - y2]);
+    if (x1 > 0) strips.push([0, y1, x1, y2 - y1]);
+    if (x2 < w) strips.push([x2, y1, w - x2, y2 - y1]);
+  }
+  for (const [sx, sy, sw, sh] of strips) ctx.clearRect(sx, sy, sw, sh);
+  Object.assign(ahead, { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height });
+  // In the view's screen pixels, which the items' transforms give.
+  const screen = (r) => r.map((v, k) => (k < 2 ? v - AHEAD : v) / ratio);
+  const widened = [-AHEAD / ratio, -AHEAD / ratio, w / ratio, h / ratio];
+  drawItems(layer, target, [ratio, 0, 0, ratio, AHEAD, AHEAD], strips.map(screen), widened);
 }
 
 // A zoom's frame: the last exact frame scaled to the new view, and the board
@@ -313,18 +384,6 @@ function zoomed(layer) {
   return { strips, exact: false };
 }
 
-// Moves the bitmap by whole canvas pixels, through the spare canvas; the
-// uncovered strips are left clear.
-function shift(c, dx, dy) {
-  const from = spareCanvas(c);
-  const ctx = c.getContext('2d');
-  ctx.save();
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(0, 0, c.width, c.height);
-  ctx.drawImage(from, dx, dy);
-  ctx.restore();
-}
-
 function buildIndex(layer) {
   const items = layer.children.slice();
   const bounds = new Float64Array(items.length * 4);
@@ -340,22 +399,28 @@ function buildIndex(layer) {
 // would otherwise leave ever more items for each move of the view to walk).
 // What has no box (the selection tools) is drawn whenever it is shown.
 function drawStrips(layer, strips) {
-  const canvas = layer.getCanvas();
-  const ctx = layer.getNativeCanvasElement().getContext('2d');
-  const ratio = canvas.getPixelRatio();
+  const ratio = layer.getCanvas().getPixelRatio();
+  layer.fire('beforeDraw', { node: layer });
+  const stage = layer.getStage();
+  drawItems(layer, layer.getCanvas(), [ratio, 0, 0, ratio, 0, 0], strips, [0, 0, stage.width(), stage.height()]);
+  layer.fire('draw', { node: layer });
+}
+
+// Draws into `canvas`, whose context maps the view's screen pixels to its
+// own by `base`, what reaches into `strips` (screen rectangles); hides what
+// is out of `kept` (the screen rectangle whose items stay shown).
+function drawItems(layer, canvas, base, strips, kept) {
+  const ctx = canvas.getContext()._context;
   const stage = layer.getStage();
   const boxes = boardBoxes(stage, strips);
-  const view = viewBoxes(stage);
+  const view = boardBoxes(stage, [kept]);
   index ??= buildIndex(layer);
   const { items, bounds } = index;
-  layer.fire('beforeDraw', { node: layer });
-  const base = ctx.getTransform();
   ctx.save();
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.setTransform(...base);
   ctx.beginPath();
   for (const [x, y, w, h] of strips) ctx.rect(x, y, w, h);
   ctx.clip();
-  ctx.setTransform(base);
   try {
     for (let k = 0; k < items.length; k++) {
       const item = items[k];
@@ -373,5 +438,4 @@ function drawStrips(layer, strips) {
   } finally {
     ctx.restore();
   }
-  layer.fire('draw', { node: layer });
 }
