@@ -44,6 +44,7 @@ try {
     const { board } = window.__ideaBoard;
     window.__draws = [];
     window.__work = [];
+    window.__frame = [];
     let t0 = 0;
     let input = 0;
     let frameStart = 0;
@@ -53,10 +54,21 @@ try {
       window.addEventListener(type, () => (input += performance.now() - eventStart), { passive: true });
     }
     board.layer.on('beforeDraw', () => (t0 = performance.now()));
+    // A message posted in the frame's callbacks is read once the rendering
+    // update that runs them has ended: the engine's layout and paint of the
+    // frame included, since the window is painted in that same task.
+    const painted = new MessageChannel();
+    let pending = [];
+    painted.port1.onmessage = () => {
+      const now = performance.now();
+      for (const [start, inputMs] of pending.splice(0)) window.__frame.push(inputMs + now - start);
+    };
     board.layer.on('draw', () => {
       const now = performance.now();
       window.__draws.push(now - t0);
       window.__work.push(input + now - frameStart);
+      pending.push([frameStart, input]);
+      painted.port2.postMessage(0);
       input = 0;
     });
     window.__frames = [];
@@ -74,7 +86,8 @@ try {
     const d = window.__draws.splice(0);
     const f = window.__frames.splice(0);
     const w = window.__work.splice(0);
-    return { d, f, w };
+    const p = window.__frame.splice(0);
+    return { d, f, w, p };
   });
   await take();
   // The same board standing still, for the frame interval the machine gives with no work.
@@ -133,9 +146,10 @@ try {
   const fmt = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${pct(xs, 0.9).toFixed(1)} ms, n=${xs.length}`;
   console.log(`board: ${counts[0]} nodes, ${counts[1]} links; restore from a history entry ${restoreMs.toFixed(0)} ms`);
   console.log(`idle: frame interval ${fmt(idle.f)}`);
-  console.log(`pan:  layer draw ${fmt(pan.d)}; page work per frame ${fmt(pan.w)}; frame interval ${fmt(pan.f)}`);
-  console.log(`zoom: layer draw ${fmt(zoom.d)}; page work per frame ${fmt(zoom.w)}; frame interval ${fmt(zoom.f)}`);
-  console.log(`pan, X input:  layer draw ${fmt(panX.d)}; page work per frame ${fmt(panX.w)}; frame interval ${fmt(panX.f)}`);
+  const row = (r) => `layer draw ${fmt(r.d)}; page work per frame ${fmt(r.w)}; frame time, painted ${fmt(r.p)}; frame interval ${fmt(r.f)}`;
+  console.log(`pan:  ${row(pan)}`);
+  console.log(`zoom: ${row(zoom)}`);
+  console.log(`pan, X input:  ${row(panX)}`);
   console.log(`recordHistory, a gesture's record: ${fmt(recordMs)} (each: ${recordMs.map((x) => x.toFixed(0)).join(' ')})`);
   console.log(`whole snapshot: ${fmt(snapMs)}; as JSON text (a record before): ${fmt(textMs)}`);
 } finally {
