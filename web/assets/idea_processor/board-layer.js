@@ -174,6 +174,30 @@ const spareCanvas = (c) => {
 };
 
 export class BoardLayer extends Konva.Layer {
+  // The walk each move or zoom of the view makes, marking every item's
+  // transform stale: for a culled item the kit's own walk marks the item and
+  // tells its listeners (a transformer), then stops at it as at any cached
+  // container. The same is done here without the kit's per-container
+  // bookkeeping and empty events: on a large board the walk was 3 to 8 ms of
+  // each turn of the wheel.
+  _clearSelfAndDescendantCache(attr) {
+    if (attr !== 'absoluteTransform') return super._clearSelfAndDescendantCache(attr);
+    Konva.Node._updateBatchDepth++;
+    try {
+      this._clearCache(attr);
+      this.fire('absoluteTransformChange');
+      for (const item of this.children) {
+        if (item.isCached !== standInCached) item._clearSelfAndDescendantCache(attr);
+        else {
+          item._clearCache(attr);
+          if (item.eventListeners.absoluteTransformChange?.length) item.fire('absoluteTransformChange');
+        }
+      }
+    } finally {
+      if (--Konva.Node._updateBatchDepth === 0) Konva.Node._flushUpdateBatch();
+    }
+  }
+
   batchDraw() {
     if (!viewOnly) {
       changed = true;
