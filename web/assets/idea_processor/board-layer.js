@@ -223,6 +223,10 @@ export class BoardLayer extends Konva.Layer {
       panFrame(this);
     } else if (plan.strips.length || !plan.exact) {
       drawStrips(this, plan.strips);
+      if (plan.chain) {
+        const stage = this.getStage();
+        still = { image: spareCanvas(c), x: stage.x(), y: stage.y(), scale: stage.scaleX() };
+      }
     }
     remember(this, plan ? plan.exact : true);
     return this;
@@ -405,7 +409,10 @@ function zoomed(layer) {
   if (x2 < w) strips.push([x2, y1, w - x2, y2 - y1]);
   for (const [x, y, sw, sh] of strips) ctx.clearRect(x * ratio, y * ratio, sw * ratio, sh * ratio);
   ctx.restore();
-  return { strips, exact: false };
+  // Zooming out, the frame once drawn is the picture the next one scales:
+  // each notch then draws only the thin ring it uncovers, not all of the
+  // board around the first picture (nearly the whole view a few notches on).
+  return { strips, exact: false, chain: k < 1 };
 }
 
 function buildIndex(layer) {
