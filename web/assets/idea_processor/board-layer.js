@@ -433,7 +433,9 @@ function drawStrips(layer, strips) {
   const ratio = layer.getCanvas().getPixelRatio();
   layer.fire('beforeDraw', { node: layer });
   const stage = layer.getStage();
-  drawItems(layer, layer.getCanvas(), [ratio, 0, 0, ratio, 0, 0], strips, [0, 0, stage.width(), stage.height()]);
+  // A zoom's frame that its picture covers draws nothing: what left the
+  // view is hidden once the wheel rests.
+  if (strips.length) drawItems(layer, layer.getCanvas(), [ratio, 0, 0, ratio, 0, 0], strips, [0, 0, stage.width(), stage.height()]);
   layer.fire('draw', { node: layer });
 }
 
