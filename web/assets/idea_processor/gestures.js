@@ -41,11 +41,14 @@ function viewMoving() {
   clearTimeout(settleTimer);
   if (board.layer.listening()) viewChange(() => board.layer.listening(false));
 }
+// Only the view changed: the board drawn ahead of a pan is kept for the next.
 function viewSettled(delay = 0) {
   clearTimeout(settleTimer);
   settleTimer = setTimeout(() => {
-    board.layer.listening(true);
-    board.layer.batchDraw();
+    viewChange(() => {
+      board.layer.listening(true);
+      board.layer.batchDraw();
+    });
   }, delay);
 }
 
