@@ -320,25 +320,28 @@ function panFrame(layer) {
   if (!ahead || ahead.scale !== stage.scaleX() || ahead.width !== c.width || ahead.height !== c.height) {
     // Started from the exact frame on the canvas, moved as the view moved.
     const [dx, dy] = [Math.round((stage.x() - shown.x) * ratio), Math.round((stage.y() - shown.y) * ratio)];
-    drawAhead(layer, c, AHEAD + dx, AHEAD + dy);
+    placeAhead(layer, c, AHEAD + dx, AHEAD + dy, [0, 0, c.width, c.height]);
   } else {
     const [dx, dy] = offsetFromAhead(stage, ratio);
-    if (Math.abs(dx) > AHEAD || Math.abs(dy) > AHEAD) drawAhead(layer, ahead.canvas._canvas, dx, dy);
+    if (Math.abs(dx) > AHEAD || Math.abs(dy) > AHEAD) placeAhead(layer, ahead.canvas._canvas, dx, dy, ahead.valid);
   }
   const [dx, dy] = offsetFromAhead(stage, ratio);
+  const x = AHEAD - dx;
+  const y = AHEAD - dy;
+  extendAhead(layer, [x, y, x + c.width, y + c.height]);
   const ctx = c.getContext('2d');
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalCompositeOperation = 'copy';
-  ctx.drawImage(ahead.canvas._canvas, AHEAD - dx, AHEAD - dy, c.width, c.height, 0, 0, c.width, c.height);
+  ctx.drawImage(ahead.canvas._canvas, x, y, c.width, c.height, 0, 0, c.width, c.height);
   ctx.restore();
   layer.fire('draw', { node: layer });
 }
 
-// Draws the board ahead for the view as it stands: `source` (the canvas, or
-// the board ahead itself) put at (x, y) canvas pixels, and the items drawn
-// where it does not reach.
-function drawAhead(layer, source, x, y) {
+// Puts `source` (the canvas, or the board ahead itself) at (x, y) canvas
+// pixels of the board ahead, for the view as it stands; what of it is the
+// board drawn (`valid`, [x1, y1, x2, y2] in the source) stays so there.
+function placeAhead(layer, source, x, y, valid) {
   const stage = layer.getStage();
   const c = layer.getNativeCanvasElement();
   const ratio = layer.getCanvas().getPixelRatio();
@@ -355,24 +358,50 @@ function drawAhead(layer, source, x, y) {
   ctx.globalCompositeOperation = 'copy';
   ctx.drawImage(source, x, y);
   ctx.restore();
-  const x1 = Math.min(w, Math.max(0, x));
-  const y1 = Math.min(h, Math.max(0, y));
-  const x2 = Math.min(w, Math.max(0, x + source.width));
-  const y2 = Math.min(h, Math.max(0, y + source.height));
+  const clampX = (v) => Math.min(w, Math.max(0, v));
+  const clampY = (v) => Math.min(h, Math.max(0, v));
+  const kept = [clampX(valid[0] + x), clampY(valid[1] + y), clampX(valid[2] + x), clampY(valid[3] + y)];
+  Object.assign(ahead, { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height, valid: kept });
+}
+
+// Draws the board ahead on where `need` ([x1, y1, x2, y2] of it) reaches
+// past what it holds: out to its edge on each side the view went, so the
+// next frames that way draw nothing. A pan's first frame so draws the side
+// it moves to, not the whole ring around the view.
+function extendAhead(layer, need) {
+  const ratio = layer.getCanvas().getPixelRatio();
+  const w = ahead.width + 2 * AHEAD;
+  const h = ahead.height + 2 * AHEAD;
+  const v = ahead.valid;
   const strips = [];
-  if (x2 <= x1 || y2 <= y1) strips.push([0, 0, w, h]);
-  else {
-    if (y1 > 0) strips.push([0, 0, w, y1]);
-    if (y2 < h) strips.push([0, y2, w, h - y2]);
-    if (x1 > 0) strips.push([0, y1, x1, y2 - y1]);
-    if (x2 < w) strips.push([x2, y1, w - x2, y2 - y1]);
+  if (v[2] <= v[0] || v[3] <= v[1]) {
+    // Nothing kept (a fling of nearly the view in one frame): the view itself.
+    v.splice(0, 4, ...need);
+    strips.push([need[0], need[1], need[2] - need[0], need[3] - need[1]]);
   }
+  if (need[0] < v[0]) {
+    strips.push([0, v[1], v[0], v[3] - v[1]]);
+    v[0] = 0;
+  }
+  if (need[2] > v[2]) {
+    strips.push([v[2], v[1], w - v[2], v[3] - v[1]]);
+    v[2] = w;
+  }
+  if (need[1] < v[1]) {
+    strips.push([v[0], 0, v[2] - v[0], v[1]]);
+    v[1] = 0;
+  }
+  if (need[3] > v[3]) {
+    strips.push([v[0], v[3], v[2] - v[0], h - v[3]]);
+    v[3] = h;
+  }
+  if (!strips.length) return;
+  const ctx = ahead.canvas._canvas.getContext('2d');
   for (const [sx, sy, sw, sh] of strips) ctx.clearRect(sx, sy, sw, sh);
-  Object.assign(ahead, { x: stage.x(), y: stage.y(), scale: stage.scaleX(), width: c.width, height: c.height });
   // In the view's screen pixels, which the items' transforms give.
-  const screen = (r) => r.map((v, k) => (k < 2 ? v - AHEAD : v) / ratio);
+  const screen = (r) => r.map((n, k) => (k < 2 ? n - AHEAD : n) / ratio);
   const widened = [-AHEAD / ratio, -AHEAD / ratio, w / ratio, h / ratio];
-  drawItems(layer, target, [ratio, 0, 0, ratio, AHEAD, AHEAD], strips.map(screen), widened);
+  drawItems(layer, ahead.canvas, [ratio, 0, 0, ratio, AHEAD, AHEAD], strips.map(screen), widened);
 }
 
 // A zoom's frame: the last exact frame scaled to the new view, and the board
