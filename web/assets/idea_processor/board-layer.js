@@ -151,8 +151,8 @@ let viewOnly = false;
 // frames are tested against it instead of walking the board's items.
 let index = null;
 // The board drawn ahead of a pan: the view widened by AHEAD canvas pixels on
-// each side, and the view (position and scale) it was drawn for; null once
-// anything but the view changed. A pan's frame copies its view out of it
+// each side, the view (position and scale) it was drawn for and the part of
+// it drawn so far (`valid`); null once anything but the view changed. A pan's frame copies its view out of it
 // and draws items only when the view leaves it: one wide strip every few
 // dozen frames instead of a thin one in each (the items' drawing was most
 // of a pan frame's work).
