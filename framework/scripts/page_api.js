@@ -59,10 +59,26 @@ if (!window.__HOST__) {
 
   // Two buffers kept warm, one for request frames and one for replies: a
   // fresh one of megabytes costs more in page faults than the copy. Each is
-  // lent to one call at a time.
+  // lent to one call at a time. One grown for a book is let go once the page
+  // has been quiet for a while, as the extension lets go of its regions.
   const KEEP_AT_MOST = 64 * 1024 * 1024;
+  const KEEP_WHEN_QUIET = 1024 * 1024;
+  const QUIET_MS = 5000;
   const spares = { request: null, reply: null };
   const held = { request: false, reply: false };
+  let quietTimer = 0;
+  const letGoWhenQuiet = () => {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      for (const which of ['request', 'reply']) {
+        if (held[which] || !(spares[which]?.length > KEEP_WHEN_QUIET)) continue;
+        // Detached, its memory goes now rather than at some later full
+        // collection; nothing else refers to it (replies copy their bytes out).
+        spares[which].buffer.transfer(0);
+        spares[which] = null;
+      }
+    }, QUIET_MS);
+  };
   const borrow = (which, n) => {
     if (held[which] || n > KEEP_AT_MOST) return new Uint8Array(n);
     if (!spares[which] || spares[which].length < n) spares[which] = new Uint8Array(n);
@@ -70,7 +86,9 @@ if (!window.__HOST__) {
     return spares[which];
   };
   const giveBack = (which, buffer) => {
-    if (buffer === spares[which]) held[which] = false;
+    if (buffer !== spares[which]) return;
+    held[which] = false;
+    if (buffer.length > KEEP_WHEN_QUIET) letGoWhenQuiet();
   };
 
   // A call through the extension; false when it cannot take it now (another

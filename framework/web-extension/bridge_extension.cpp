@@ -28,12 +28,21 @@ using fw::posix::shared_region;
 using fw::posix::unique_fd;
 
 constexpr std::string_view kOwnPrefix = "app://localhost/";
+constexpr unsigned kQuietSeconds = 5;  // as the program's allocator waits
 
 // A page's two regions, each held by one call at a time.
 struct Channel {
   WebKitWebPage* page = nullptr;  // null once the page is gone
   std::unique_ptr<shared_region> request, reply;
   bool request_held = false, reply_held = false;
+  guint trim_timer = 0;
+
+  Channel() = default;
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+  ~Channel() {
+    if (trim_timer) g_source_remove(trim_timer);
+  }
 };
 using channel_ptr = std::shared_ptr<Channel>;
 
@@ -49,6 +58,26 @@ bool ensure(std::unique_ptr<shared_region>& region, std::size_t n) {
   if (!made) return false;
   region = std::make_unique<shared_region>(std::move(*made));
   return true;
+}
+
+// Regions grown for a book are let go once the page has been quiet for a
+// while, so a page left alone does not keep a copy of its last long call.
+bool grown(const std::unique_ptr<shared_region>& region) {
+  return region && region->size() > fw::shared_wire::kFirstReplyRegion;
+}
+
+gboolean on_quiet(gpointer data) {
+  auto* ch = static_cast<Channel*>(data);
+  ch->trim_timer = 0;
+  if (!ch->request_held && grown(ch->request)) ch->request.reset();
+  if (!ch->reply_held && grown(ch->reply)) ch->reply.reset();
+  return G_SOURCE_REMOVE;
+}
+
+void trim_when_quiet(Channel& ch) {
+  if (!grown(ch.request) && !grown(ch.reply)) return;
+  if (ch.trim_timer) g_source_remove(ch.trim_timer);
+  ch.trim_timer = g_timeout_add_seconds(kQuietSeconds, on_quiet, &ch);
 }
 
 struct PendingCall {
@@ -101,6 +130,7 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     PendingCall& c;
     ~Release() {
       if (c.reply_held) c.channel->reply_held = false;
+      trim_when_quiet(*c.channel);
     }
   } release{*call};
 

@@ -153,6 +153,49 @@ test('long calls in flight at once each get their own answer, and page scripts n
   assert.equal(await s.run(() => typeof window.__fwShared), 'undefined');
 });
 
+// The shared memory the program's web processes map for the bridge, in bytes.
+function bridgeMemory(root) {
+  const kids = new Map();
+  for (const d of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      kids.set(ppid, [...(kids.get(ppid) ?? []), Number(d)]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  let bytes = 0;
+  for (const stack = [root]; stack.length; ) {
+    const pid = stack.pop();
+    stack.push(...(kids.get(pid) ?? []));
+    let maps = '';
+    try {
+      maps = fs.readFileSync(`/proc/${pid}/maps`, 'utf8');
+    } catch {
+      continue;
+    }
+    for (const [, from, to] of maps.matchAll(/^([0-9a-f]+)-([0-9a-f]+) .*calvenor-bridge/gm)) bytes += parseInt(to, 16) - parseInt(from, 16);
+  }
+  return bytes;
+}
+
+test('a quiet page lets go of the memory a long call grew, and long calls still cross after', async () => {
+  const dir = fs.mkdtempSync(path.join(s.home, 'quiet-'));
+  const file = path.join(dir, 'book.md');
+  const book = '　朝の光が窓から差し込んでいた。\n'.repeat(200_000);
+  fs.writeFileSync(file, book);
+  const read = () => s.run(async (p) => (await window.__HOST__.invoke('read_file', { path: p })).content, file);
+  assert.equal(await read(), book);
+  const grown = bridgeMemory(s.programPid());
+  assert.ok(grown > 4 << 20, `bridge memory after the read: ${grown}`);
+  await waitFor(() => bridgeMemory(s.programPid()) <= 2 << 20, { timeout: 15000, interval: 250, message: 'the grown region let go' });
+  assert.equal(await read(), book);
+  await s.run(async (p, text) => window.__HOST__.invoke('write_file', { path: p, content: text, encoding: 'UTF-8' }), file, book + 'x');
+  assert.equal(fs.readFileSync(file, 'utf8'), book + 'x');
+  await waitFor(() => bridgeMemory(s.programPid()) <= 2 << 20, { timeout: 15000, interval: 250, message: 'the grown regions let go again' });
+});
+
 test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {
   const dir = fs.mkdtempSync(path.join(s.home, 'surrogate-'));
   const small = path.join(dir, 'small.md');
