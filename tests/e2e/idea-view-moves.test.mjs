@@ -118,6 +118,32 @@ test('while a pan is held, the board shows what a whole redraw of the same view 
   }
 });
 
+test('a pan let go over the title bar ends there: the pointer coming back moves nothing', { timeout: 120000 }, async () => {
+  const s = await gridOnBoard();
+  try {
+    const win = boardWindowId()[0];
+    const position = () => s.run(() => window.__ideaBoard.board.stage.position());
+    const before = await position();
+    const moves = ['mousemove', '--window', win, '320', '320', 'mousedown', '3'];
+    for (let i = 1; i <= 10; i++) moves.push('sleep', '0.02', 'mousemove', '--window', win, String(320 - 4 * i), String(320 - 10 * i));
+    // Up onto the title bar, above the board, and let go there.
+    moves.push('sleep', '0.02', 'mousemove', '--window', win, '280', '15', 'sleep', '0.05', 'mouseup', '3');
+    execFileSync('xdotool', moves);
+    await frames(s);
+    const released = await position();
+    assert.deepEqual(released, { x: before.x - 40, y: before.y - 100 }, 'the pan followed the pointer while held');
+    // Back over the board with no button held, and about on it.
+    const back = [];
+    for (let i = 0; i <= 8; i++) back.push('sleep', '0.02', 'mousemove', '--window', win, String(300 + 10 * i), String(300 + 5 * i));
+    execFileSync('xdotool', back);
+    await waitFor(() => s.run(() => window.__ideaBoard.board.layer.listening()), { message: 'the view settled' });
+    await frames(s);
+    assert.deepEqual(await position(), released);
+  } finally {
+    await s.quit();
+  }
+});
+
 // Block averages of the last frame drawn while the wheel turned and of the
 // whole redraw once it rested, compared in the page: a scaled picture is
 // softer than the board drawn anew, a part of the view left undrawn is not.

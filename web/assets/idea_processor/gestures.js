@@ -105,6 +105,13 @@ function onMove(e) {
   const evt = e.evt;
   const pan = gesture.pan;
   if (pan) {
+    // The right button was let go where the board does not hear it (over the
+    // title bar, a pane, outside the window): the pan ends at the next move
+    // without it, instead of following the pointer.
+    if (!(evt.buttons & 2)) {
+      endPan();
+      return;
+    }
     evt.preventDefault();
     const dx = evt.clientX - pan.last.x;
     const dy = evt.clientY - pan.last.y;
@@ -136,19 +143,25 @@ function onMove(e) {
   }
 }
 
+/** Ends a pan, if one is held: the view's last moves drawn, the hit canvas back once it rests. */
+function endPan() {
+  const pan = gesture.pan;
+  flushPan();
+  if (pan?.moved) viewSettled();
+  gesture.pan = null;
+  board.stage.container().style.cursor = 'default';
+  return pan;
+}
+
 function onRelease(e, leaving = false) {
   const evt = e.evt;
   if (!leaving && evt.button === 2) {
-    const pan = gesture.pan;
-    flushPan();
-    if (pan?.moved) viewSettled();
-    gesture.pan = null;
+    const pan = endPan();
     // A right click that did not pan opens the node under it in the node editor pane.
     if (pan && !pan.moved && !isBusy()) {
       const node = nodeOf(board.stage.getIntersection(pointer() ?? { x: -1, y: -1 }));
       if (node) openNodeEditor(node);
     }
-    board.stage.container().style.cursor = 'default';
     return;
   }
   if (isBusy()) return;
