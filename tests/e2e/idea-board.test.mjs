@@ -277,6 +277,29 @@ test('the view: right-drag pans, the wheel zooms about the pointer, Ctrl+R reset
   }
 });
 
+test('Shift+Enter pressed while a turn of the wheel is still settling sees the node placed just before it', { timeout: 120000 }, async () => {
+  const s = await startBoard();
+  try {
+    const canvas = await s.driver.findElement({ css: '#ip-container canvas' });
+    // One chain, well inside the 150 ms the view takes to settle after the wheel.
+    await s.driver.actions()
+      .scroll(0, 0, 0, -100, canvas)
+      .keyDown(Key.SHIFT).sendKeys(Key.ENTER).keyUp(Key.SHIFT)
+      .pause(80)
+      .keyDown(C).sendKeys(Key.ENTER).keyUp(C)
+      .keyDown(Key.SHIFT).sendKeys(Key.ENTER).keyUp(Key.SHIFT)
+      .perform();
+    await atPosition(s, 3, 'the second node');
+    await waitFor(() => isEditing(s), { message: 'title editor of the second node' });
+    await press(s, [C], Key.ENTER);
+    await waitFor(async () => !(await isEditing(s)), { message: 'committed' });
+    const [a, b] = (await snapshot(s)).nodes;
+    assert.deepEqual([b.x, b.y], [a.x, a.y + 70], 'the second node was placed on the first');
+  } finally {
+    await s.quit();
+  }
+});
+
 test('a node the view left while it stood still, then zoomed, is drawn and hit where it now is when the view widens again', { timeout: 120000 }, async () => {
   const s = await startBoard();
   try {

@@ -147,6 +147,8 @@ let shown = null;
 // Something other than the view's own change asked for a draw since then.
 let changed = true;
 let viewOnly = false;
+// A draw has been asked for, or the hit canvas left off, since it was last drawn.
+let hitStale = true;
 // Every item with its box, kept while nothing changes: the strips of a pan's
 // frames are tested against it instead of walking the board's items.
 let index = null;
@@ -199,6 +201,7 @@ export class BoardLayer extends Konva.Layer {
   }
 
   batchDraw() {
+    hitStale = true;
     if (!viewOnly) {
       changed = true;
       index = null;
@@ -231,6 +234,23 @@ export class BoardLayer extends Konva.Layer {
     remember(this, plan ? plan.exact : true);
     return this;
   }
+
+  drawHit(can, top) {
+    super.drawHit(can, top);
+    if (!can && this.listening()) hitStale = false;
+    return this;
+  }
+}
+
+/**
+ * Draws the board now, hit canvas included, for a lookup of what is under a
+ * point that cannot wait for a moving view to settle or for the next frame:
+ * a key pressed just after a turn of the wheel, or just after a change.
+ */
+export function hitNow(layer) {
+  if (layer.listening() && !hitStale) return;
+  viewChange(() => withoutAutoDraw(() => layer.listening(true)));
+  layer.draw();
 }
 
 /** Runs `change` (a change of the view alone, or of the layer's listening) without marking the board changed. */

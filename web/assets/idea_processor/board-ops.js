@@ -4,6 +4,7 @@
 import { board } from './state.js';
 import { viewCentre } from './geometry.js';
 import { view } from './canvas.js';
+import { hitNow } from './board-layer.js';
 import { createGroup, createNode, groupMembers, linksOf } from './model.js';
 import { deselectAll } from './selection.js';
 import { recordHistory } from './history.js';
@@ -22,6 +23,7 @@ const nodeAncestor = (shape) => shape?.findAncestor?.('.node-group', true) ?? nu
 export function newNodeAtCentre() {
   const v = view();
   const p = viewCentre(v, board.stage.width(), board.stage.height());
+  hitNow(board.layer);
   for (let i = 0; i < 20; i++) {
     const hit = board.stage.getIntersection({ x: p.x * v.scale + v.x, y: p.y * v.scale + v.y });
     if (!nodeAncestor(hit)) break;

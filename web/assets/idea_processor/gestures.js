@@ -4,7 +4,7 @@ import Konva from 'konva';
 import { board, isBusy, setIgnoreNextClick, setRecording, setSelectedNodes } from './state.js';
 import { boxesTouch, spanBox, zoomAt } from './geometry.js';
 import { view } from './canvas.js';
-import { moveView, requestViewFrame, viewChange } from './board-layer.js';
+import { hitNow, moveView, requestViewFrame, viewChange } from './board-layer.js';
 import { allNodes, createLink, createNode, groupMembers, linkLabel, redraw, updateLinksOfNodes, updateNodeLinks } from './model.js';
 import { deselectAll, highlightItem, selectItem, togglePairSelect } from './selection.js';
 import { addSelectedToGroup, removeSelectedFromGroup } from './board-ops.js';
@@ -159,6 +159,7 @@ function onRelease(e, leaving = false) {
     const pan = endPan();
     // A right click that did not pan opens the node under it in the node editor pane.
     if (pan && !pan.moved && !isBusy()) {
+      hitNow(board.layer);
       const node = nodeOf(board.stage.getIntersection(pointer() ?? { x: -1, y: -1 }));
       if (node) openNodeEditor(node);
     }
