@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,9 +68,25 @@ std::vector<pid_t> session_tree(pid_t leader, TreeScope scope) {
 }
 
 int signal_session_tree(pid_t leader, int sig, TreeScope scope) {
+  // A process forked while /proc is read can be missed by the read, and once
+  // its parent dies it is adopted and no longer shows as a descendant. So the
+  // tree is stopped first, read again until no new process turns up (a
+  // stopped process cannot fork), then signalled and let go on.
+  std::vector<pid_t> held;
+  for (int round = 0; round < 64; ++round) {
+    bool grew = false;
+    for (pid_t pid : session_tree(leader, scope))
+      if (std::ranges::find(held, pid) == held.end() && ::kill(pid, SIGSTOP) == 0) {
+        held.push_back(pid);
+        grew = true;
+      }
+    if (!grew) break;
+  }
   int count = 0;
-  for (pid_t pid : session_tree(leader, scope))
+  for (pid_t pid : held)
     if (::kill(pid, sig) == 0) ++count;
+  if (sig != SIGKILL)
+    for (pid_t pid : held) ::kill(pid, SIGCONT);
   return count;
 }
 

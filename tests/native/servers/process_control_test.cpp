@@ -17,6 +17,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace {
@@ -90,6 +92,40 @@ TEST(ServerStop, EndsEveryDescendantAndReapsTheServer) {
   // Reaped: no zombie of ours keeps the pid.
   std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(leader)));
+}
+
+// Living processes whose command line is exactly `argv`, anywhere.
+std::vector<pid_t> running(const std::string& argv) {
+  std::vector<pid_t> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const auto name = e.path().filename().string();
+    if (name.empty() || name[0] < '0' || name[0] > '9') continue;
+    std::ifstream cmd(e.path() / "cmdline"), stat(e.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(cmd)), {}), line;
+    std::getline(stat, line);
+    const auto paren = line.rfind(')');
+    if (text == argv && paren != std::string::npos && line.substr(paren + 2, 1) != "Z") out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+TEST(ServerStop, ANewSessionForkedDuringTheStopGoesToo) {
+  // A server that starts helpers of their own sessions without a pause: one
+  // forked while the tree is read, its parent then gone, would be adopted
+  // and out of reach.
+  const std::string helper("sleep\0" "1007\0", 11);
+  for (int round = 0; round < 5; ++round) {
+    std::vector<ServerChild> one;
+    one.push_back(start("while :; do setsid sleep 1007 & done"));
+    const pid_t leader = one.front().pid();
+    ASSERT_TRUE(tree_reaches(leader, 20));
+    stop_servers_at_exit(std::move(one), 300ms);
+    EXPECT_TRUE(tree_gone(leader, 1s));
+    std::this_thread::sleep_for(100ms);
+    const auto left = running(helper);
+    for (pid_t pid : left) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(left.empty()) << left.size() << " helpers outlived the stop in round " << round;
+  }
 }
 
 TEST(ServerStop, KillsWhatIgnoresTheTermAfterTheGrace) {
