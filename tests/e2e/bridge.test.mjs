@@ -153,8 +153,9 @@ test('long calls in flight at once each get their own answer, and page scripts n
   assert.equal(await s.run(() => typeof window.__fwShared), 'undefined');
 });
 
-// The shared memory the program's web processes map for the bridge, in bytes.
-function bridgeMemory(root) {
+// The regions of shared memory the program's processes map for the bridge:
+// each one's size in bytes, with the process that maps it.
+function bridgeRegions(root) {
   const kids = new Map();
   for (const d of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
@@ -165,7 +166,7 @@ function bridgeMemory(root) {
       // ended meanwhile
     }
   }
-  let bytes = 0;
+  const regions = [];
   for (const stack = [root]; stack.length; ) {
     const pid = stack.pop();
     stack.push(...(kids.get(pid) ?? []));
@@ -175,9 +176,21 @@ function bridgeMemory(root) {
     } catch {
       continue;
     }
-    for (const [, from, to] of maps.matchAll(/^([0-9a-f]+)-([0-9a-f]+) .*calvenor-bridge/gm)) bytes += parseInt(to, 16) - parseInt(from, 16);
+    for (const [, from, to] of maps.matchAll(/^([0-9a-f]+)-([0-9a-f]+) .*calvenor-bridge/gm)) regions.push({ pid, bytes: parseInt(to, 16) - parseInt(from, 16) });
   }
-  return bytes;
+  return regions;
+}
+
+// Waits until no region larger than a page's first (1 MB) stays mapped: each
+// page that has called keeps that one.
+async function grownLetGo(root, message) {
+  let last = [];
+  try {
+    await waitFor(() => (last = bridgeRegions(root)).every((r) => r.bytes <= 1 << 20), { timeout: 15000, interval: 250, message });
+  } catch (err) {
+    err.message += ` ${JSON.stringify(last)}`;
+    throw err;
+  }
 }
 
 test('a quiet page lets go of the memory a long call grew, and long calls still cross after', async () => {
@@ -187,13 +200,13 @@ test('a quiet page lets go of the memory a long call grew, and long calls still 
   fs.writeFileSync(file, book);
   const read = () => s.run(async (p) => (await window.__HOST__.invoke('read_file', { path: p })).content, file);
   assert.equal(await read(), book);
-  const grown = bridgeMemory(s.programPid());
-  assert.ok(grown > 4 << 20, `bridge memory after the read: ${grown}`);
-  await waitFor(() => bridgeMemory(s.programPid()) <= 2 << 20, { timeout: 15000, interval: 250, message: 'the grown region let go' });
+  const grown = bridgeRegions(s.programPid());
+  assert.ok(grown.some((r) => r.bytes > 4 << 20), `bridge regions after the read: ${JSON.stringify(grown)}`);
+  await grownLetGo(s.programPid(), 'the grown region let go');
   assert.equal(await read(), book);
   await s.run(async (p, text) => window.__HOST__.invoke('write_file', { path: p, content: text, encoding: 'UTF-8' }), file, book + 'x');
   assert.equal(fs.readFileSync(file, 'utf8'), book + 'x');
-  await waitFor(() => bridgeMemory(s.programPid()) <= 2 << 20, { timeout: 15000, interval: 250, message: 'the grown regions let go again' });
+  await grownLetGo(s.programPid(), 'the grown regions let go again');
 });
 
 test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {
