@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launch, sleep, waitFor } from './harness.mjs';
 import { longTextsAndBytes, longCallsAtOnce, manySmallCalls } from './bridge-cases.mjs';
+import { treePids } from '../../bench/proc-tree.mjs';
 
 let s;
 before(async () => {
@@ -156,20 +157,8 @@ test('long calls in flight at once each get their own answer, and page scripts n
 // The regions of shared memory the program's processes map for the bridge:
 // each one's size in bytes, with the process that maps it.
 function bridgeRegions(root) {
-  const kids = new Map();
-  for (const d of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      kids.set(ppid, [...(kids.get(ppid) ?? []), Number(d)]);
-    } catch {
-      // ended meanwhile
-    }
-  }
   const regions = [];
-  for (const stack = [root]; stack.length; ) {
-    const pid = stack.pop();
-    stack.push(...(kids.get(pid) ?? []));
+  for (const pid of treePids(root)) {
     let maps = '';
     try {
       maps = fs.readFileSync(`/proc/${pid}/maps`, 'utf8');

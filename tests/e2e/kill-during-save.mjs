@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { appDir, launch, sleep, tempHome, withTimeout } from './harness.mjs';
+import { treePids } from '../../bench/proc-tree.mjs';
 
 const STORE = 'e2e-kill.dat';
 
@@ -25,25 +26,7 @@ export function programPids() {
   const [id] = execFileSync('xdotool', ['search', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
   const root = Number(execFileSync('xdotool', ['getwindowpid', id], { encoding: 'utf8' }).trim());
   // The program and everything it started (its web and network processes).
-  const children = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out = [];
-  const walk = (pid) => {
-    out.push(pid);
-    for (const c of children.get(pid) ?? []) walk(c);
-  };
-  walk(root);
-  return out;
+  return treePids(root);
 }
 
 /**
