@@ -5,10 +5,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace fw::posix {
@@ -17,7 +19,8 @@ namespace {
 struct ProcEntry {
   pid_t ppid = 0;
   pid_t session = 0;
-  bool zombie = false;
+  char state = 0;
+  bool zombie() const { return state == 'Z' || state == 'X'; }
 };
 
 // /proc/<pid>/stat: pid (comm) state ppid pgrp session ...
@@ -31,8 +34,22 @@ bool read_stat(const char* pid, ProcEntry& out) {
   long ppid = 0, pgrp = 0, session = 0;
   if (std::sscanf(line.c_str() + close_paren + 1, " %c %ld %ld %ld", &state, &ppid, &pgrp, &session) != 4)
     return false;
-  out = {pid_t(ppid), pid_t(session), state == 'Z' || state == 'X'};
+  out = {pid_t(ppid), pid_t(session), state};
   return true;
+}
+
+// A stop is only sent by kill(): a process in the middle of a fork finishes
+// it first, and its child shows in /proc only then. Once the parent shows as
+// stopped (or gone) the child is there to be read. Bounded, since a process
+// in an uninterruptible wait takes the stop only when the wait ends.
+void wait_stopped(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point until) {
+  for (pid_t pid : pids) {
+    const auto name = std::to_string(pid);
+    ProcEntry entry;
+    while (read_stat(name.c_str(), entry) && entry.state != 'T' && entry.state != 't' && !entry.zombie() &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 }  // namespace
@@ -61,7 +78,7 @@ std::vector<pid_t> session_tree(pid_t leader, TreeScope scope) {
   };
   std::vector<pid_t> out;
   for (const auto& [pid, entry] : all) {
-    if (entry.zombie || (pid == leader && !scope.leader)) continue;
+    if (entry.zombie() || (pid == leader && !scope.leader)) continue;
     if (belongs(belongs, pid, 0)) out.push_back(pid);
   }
   return out;
@@ -72,15 +89,14 @@ int signal_session_tree(pid_t leader, int sig, TreeScope scope) {
   // its parent dies it is adopted and no longer shows as a descendant. So the
   // tree is stopped first, read again until no new process turns up (a
   // stopped process cannot fork), then signalled and let go on.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   std::vector<pid_t> held;
   for (int round = 0; round < 64; ++round) {
-    bool grew = false;
+    const auto before = held.size();
     for (pid_t pid : session_tree(leader, scope))
-      if (std::ranges::find(held, pid) == held.end() && ::kill(pid, SIGSTOP) == 0) {
-        held.push_back(pid);
-        grew = true;
-      }
-    if (!grew) break;
+      if (std::ranges::find(held, pid) == held.end() && ::kill(pid, SIGSTOP) == 0) held.push_back(pid);
+    if (held.size() == before) break;
+    wait_stopped({held.begin() + std::ptrdiff_t(before), held.end()}, until);
   }
   int count = 0;
   for (pid_t pid : held)

@@ -6,6 +6,7 @@
 #include "servers/server_stop.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -94,17 +95,27 @@ TEST(ServerStop, EndsEveryDescendantAndReapsTheServer) {
   EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(leader)));
 }
 
+// The whole of a /proc file, or nothing once the process has gone.
+std::string proc_text(const std::filesystem::path& file) {
+  std::string text;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+  ::close(fd);
+  return text;
+}
+
 // Living processes whose command line is exactly `argv`, anywhere.
 std::vector<pid_t> running(const std::string& argv) {
   std::vector<pid_t> out;
   for (const auto& e : std::filesystem::directory_iterator("/proc")) {
     const auto name = e.path().filename().string();
     if (name.empty() || name[0] < '0' || name[0] > '9') continue;
-    std::ifstream cmd(e.path() / "cmdline"), stat(e.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(cmd)), {}), line;
-    std::getline(stat, line);
-    const auto paren = line.rfind(')');
-    if (text == argv && paren != std::string::npos && line.substr(paren + 2, 1) != "Z") out.push_back(std::stoi(name));
+    if (proc_text(e.path() / "cmdline") != argv) continue;
+    const auto stat = proc_text(e.path() / "stat");
+    const auto paren = stat.rfind(')');
+    if (paren != std::string::npos && stat.substr(paren + 2, 1) != "Z") out.push_back(std::stoi(name));
   }
   return out;
 }
@@ -121,8 +132,10 @@ TEST(ServerStop, ANewSessionForkedDuringTheStopGoesToo) {
     ASSERT_TRUE(tree_reaches(leader, 20));
     stop_servers_at_exit(std::move(one), 300ms);
     EXPECT_TRUE(tree_gone(leader, 1s));
-    std::this_thread::sleep_for(100ms);
-    const auto left = running(helper);
+    // Helpers that took the signal may still be waiting for a CPU to die on.
+    auto left = running(helper);
+    for (const auto end = Clock::now() + 3s; !left.empty() && Clock::now() < end; left = running(helper))
+      std::this_thread::sleep_for(20ms);
     for (pid_t pid : left) ::kill(pid, SIGKILL);
     ASSERT_TRUE(left.empty()) << left.size() << " helpers outlived the stop in round " << round;
   }
