@@ -115,7 +115,7 @@ std::vector<pid_t> running(const std::string& argv) {
     if (proc_text(e.path() / "cmdline") != argv) continue;
     const auto stat = proc_text(e.path() / "stat");
     const auto paren = stat.rfind(')');
-    if (paren != std::string::npos && stat.substr(paren + 2, 1) != "Z") out.push_back(std::stoi(name));
+    if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z') out.push_back(std::stoi(name));
   }
   return out;
 }
