@@ -90,9 +90,12 @@ TEST(ServerStop, EndsEveryDescendantAndReapsTheServer) {
   ASSERT_TRUE(tree_reaches(leader, 4)) << tree(leader).size();
   stop_server(std::move(child), 2s);
   EXPECT_TRUE(tree_gone(leader, 1s));
-  // Reaped: no zombie of ours keeps the pid.
-  std::this_thread::sleep_for(100ms);
-  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(leader)));
+  // Reaped: no zombie of ours keeps the pid. The stop's thread reaps it
+  // after its next look at the tree, later under load.
+  const auto proc = "/proc/" + std::to_string(leader);
+  for (const auto end = Clock::now() + 3s; std::filesystem::exists(proc) && Clock::now() < end;)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(std::filesystem::exists(proc));
 }
 
 // The whole of a /proc file, or nothing once the process has gone.
