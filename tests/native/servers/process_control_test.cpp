@@ -1,4 +1,5 @@
 // Starting, awaiting and stopping a server's whole tree, on real processes.
+#include "framework/posix/io.hpp"
 #include "framework/posix/process_tree.hpp"
 #include "servers/launch_texts.hpp"
 #include "servers/readiness.hpp"
@@ -6,7 +7,6 @@
 #include "servers/server_stop.hpp"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -99,13 +99,7 @@ TEST(ServerStop, EndsEveryDescendantAndReapsTheServer) {
 
 // The whole of a /proc file, or nothing once the process has gone.
 std::string proc_text(const std::filesystem::path& file) {
-  std::string text;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
-  ::close(fd);
-  return text;
+  return fw::posix::read_regular_file(file.string()).value_or(std::string());
 }
 
 // Living processes whose command line is exactly `argv`, anywhere.
