@@ -18,6 +18,7 @@
 
 #include "framework/handle.hpp"
 #include "framework/posix/shared_region.hpp"
+#include "script_garbage.hpp"
 #include "shared_wire.hpp"
 
 namespace {
@@ -76,6 +77,7 @@ gboolean on_quiet(gpointer data) {
 
 void trim_when_quiet(Channel& ch) {
   if (!grown(ch.request) && !grown(ch.reply)) return;
+  if (ch.page) fw::webext::collect_when_quiet(ch.page);
   if (ch.trim_timer) g_source_remove(ch.trim_timer);
   ch.trim_timer = g_timeout_add_seconds(kQuietSeconds, on_quiet, &ch);
 }
@@ -180,6 +182,7 @@ JSCValue* call(GPtrArray* args, channel_ptr* owner) {
   auto* callback = static_cast<JSCValue*>(args->pdata[1]);
   auto* alloc = static_cast<JSCValue*>(args->pdata[2]);
   if (!jsc_value_is_function(callback) || !jsc_value_is_function(alloc)) return boolean(false);
+  fw::webext::note_call();
   const bool framed = jsc_value_is_typed_array(message_value);
   gsize frame_length = 0;
   const void* frame = framed ? jsc_value_typed_array_get_data(message_value, &frame_length) : nullptr;
@@ -255,9 +258,19 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   jsc_value_object_define_property_data(global.get(), "__fwShared", JSC_VALUE_PROPERTY_CONFIGURABLE, api.get());
 }
 
+void on_document_loaded(WebKitWebPage* page, gpointer) {
+  const char* uri = webkit_web_page_get_uri(page);
+  if (uri && std::string_view(uri).starts_with(kOwnPrefix)) fw::webext::collect_when_quiet(page);
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "document-loaded", G_CALLBACK(on_document_loaded), nullptr);
+}
+
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);
 }

@@ -198,6 +198,44 @@ test('a quiet page lets go of the memory a long call grew, and long calls still 
   await grownLetGo(s.programPid(), 'the grown regions let go again');
 });
 
+// The web process's own memory (anonymous pages), in MiB.
+function webProcessAnonMiB(root) {
+  for (const pid of treePids(root)) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      return Number(/^Anonymous:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
+    } catch {
+      // gone
+    }
+  }
+  return NaN;
+}
+
+test('the script garbage a page leaves goes once the page has been quiet after a long call', async () => {
+  const dir = fs.mkdtempSync(path.join(s.home, 'garbage-'));
+  const file = path.join(dir, 'book.md');
+  fs.writeFileSync(file, '　夜の雨が屋根を叩いていた。\n'.repeat(150_000));
+  // Some 40 MB of objects that outlive the collections made while they are built.
+  await s.run(() => {
+    const rows = [];
+    for (let i = 0; i < 200_000; i++) rows.push({ n: i, text: `行${i}` + 'あ'.repeat(60) });
+    window.__rows = rows;
+  });
+  await sleep(500);
+  const held = webProcessAnonMiB(s.programPid());
+  await s.run(async (p) => {
+    delete window.__rows;
+    return (await window.__HOST__.invoke('read_file', { path: p })).content.length;
+  }, file);
+  let now = held;
+  try {
+    await waitFor(() => (now = webProcessAnonMiB(s.programPid())) < held - 20, { timeout: 15000, interval: 250 });
+  } catch (err) {
+    err.message += ` (web process ${held.toFixed(0)} MiB with the objects, ${now.toFixed(0)} MiB now)`;
+    throw err;
+  }
+});
+
 test('a text with an unpaired surrogate saves, the surrogate as U+FFFD', async () => {
   const dir = fs.mkdtempSync(path.join(s.home, 'surrogate-'));
   const small = path.join(dir, 'small.md');
