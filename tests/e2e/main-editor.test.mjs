@@ -7,6 +7,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { Key } from 'selenium-webdriver';
 import { workspace, withEditor, tabs, editorText, writeSettings, readSettings, waitFor, tempHome, spyRequests } from './main-helpers.mjs';
+import { sleep } from './harness.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const sjis = new TextDecoder('shift_jis');
@@ -63,6 +64,13 @@ test('an empty session opens one Untitled tab', { timeout: 90000 }, async () => 
     assert.deepEqual((await tabs(s)).paths, ['Untitled']);
     // The switch to the new tab finishes after start-up; the status bar follows it.
     await s.waitForPage(() => document.getElementById('status-filepath').textContent === 'Untitled', { message: 'the status bar' });
+    // Markdown comes with the first text: Enter in a list item starts the next one.
+    const editor = await s.driver.findElement({ css: '.cm-content' });
+    await editor.sendKeys('- 一');
+    await s.waitForPage(() => window.__editorApp.editorView.state.doc.toString() === '- 一', { message: 'the first line' });
+    await sleep(300);
+    await editor.sendKeys(Key.ENTER, '二');
+    assert.equal(await editorText(s), '- 一\n- 二');
   });
 });
 

@@ -38,11 +38,13 @@ async function firstPaintInputs() {
 test('the first paint loads only what the main page shows', async () => {
   const inputs = [...(await firstPaintInputs())];
   const has = (part) => inputs.some((p) => p.includes(part));
-  for (const shown of ['web/assets/main/app.js', 'web/assets/main/state.js', 'web/assets/shared/settings-schema.js', '@codemirror/view', '@codemirror/lang-markdown'])
+  for (const shown of ['web/assets/main/app.js', 'web/assets/main/state.js', 'web/assets/shared/settings-schema.js', '@codemirror/view'])
     assert.ok(has(shown), `${shown} is part of the first paint`);
   for (const lazy of [
     'web/assets/main/code-editor.js', 'web/assets/main/menus.js', 'web/assets/shared/menu.js', 'web/assets/main/snow.js',
     'web/assets/main/type-sound.js', '@codemirror/lang-python', '@codemirror/lang-rust',
+    // Loaded for the first document short enough for it.
+    '@codemirror/lang-markdown', '@lezer/markdown', '@codemirror/lang-html', '@lezer/javascript',
   ])
     assert.ok(!has(lazy), `${lazy} waits until it is used`);
 });

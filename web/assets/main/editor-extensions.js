@@ -4,7 +4,6 @@ import { EditorView, keymap, scrollPastEnd, drawSelection } from '@codemirror/vi
 import { EditorSelection, Prec } from '@codemirror/state';
 import { history, historyKeymap, indentMore, insertTab, insertNewline, selectAll } from '@codemirror/commands';
 import { search, searchKeymap } from '@codemirror/search';
-import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { syntaxHighlighting, StreamLanguage } from '@codemirror/language';
 import { createFontSizeTheme, createSpotlightPlugin, darkHighlightStyle, editorThemes, lightHighlightStyle } from './appearance-editor.js';
 import { onEditorUpdate } from './status.js';
@@ -27,17 +26,57 @@ const toDocEnd = (view) => {
 // the same at any length; the only styling prose gets is that of headings.
 export const LARGE_DOCUMENT = 1_000_000;
 
-const headingLines = StreamLanguage.define({
-  name: 'markdown',
-  token(stream) {
-    const heading = stream.sol() && stream.match(/^#+\s+\S/, false);
-    stream.skipToEnd();
-    return heading ? 'heading' : null;
-  },
-});
+function headingToken(stream) {
+  const heading = stream.sol() && stream.match(/^#+\s+\S/, false);
+  stream.skipToEnd();
+  return heading ? 'heading' : null;
+}
+const headingLines = StreamLanguage.define({ name: 'markdown', token: headingToken });
 
-/** The prose language for a document of this length. */
-export const proseLanguage = (docLength) => (docLength > LARGE_DOCUMENT ? headingLines : markdown({ base: markdownLanguage }));
+// Until the Markdown language has loaded, a shorter document has its
+// headings marked the same way, under a language of its own so that the
+// switch at LARGE_DOCUMENT does not take it for the long one's.
+const headingLinesUntilMarkdown = StreamLanguage.define({ name: 'markdown', token: headingToken });
+
+// The Markdown language (with the HTML, CSS and JavaScript grammars it
+// nests, a third of the page's script) is loaded on first need: a page
+// started with a long book never needs it.
+let markdownProse = null;
+let markdownLoad = null;
+
+/**
+ * Loads the Markdown language; once it is there, an editor showing a
+ * shorter document under the stand-in gets it. Resolves when it is loaded.
+ */
+export function loadProseMarkdown(app) {
+  markdownLoad ??= import('@codemirror/lang-markdown').then(
+    ({ markdown, markdownLanguage }) => {
+      markdownProse = markdown({ base: markdownLanguage });
+    },
+    (err) => console.error('[loadProseMarkdown]', err),
+  );
+  return markdownLoad.then(() => {
+    const view = app.editorView;
+    const slot = app.compartments.proseLanguage;
+    if (markdownProse && view && slot.get(view.state) === headingLinesUntilMarkdown)
+      view.dispatch({ effects: slot.reconfigure(markdownProse) });
+  });
+}
+
+/**
+ * The prose language for a document of this length. An empty one (the
+ * editor before the first tab, a new tab) loads Markdown when it is first
+ * written in.
+ */
+export function proseLanguage(app, docLength) {
+  if (docLength > LARGE_DOCUMENT) return headingLines;
+  if (markdownProse) return markdownProse;
+  if (docLength > 0) loadProseMarkdown(app);
+  return headingLinesUntilMarkdown;
+}
+
+/** Whether the prose language in `compartment` of `state` is the stand-in for Markdown still to load. */
+export const awaitsMarkdown = (state, compartment) => compartment.get(state) === headingLinesUntilMarkdown;
 
 /** Whether the prose language in `compartment` of `state` is the line-by-line heading marker. */
 export const marksHeadingLines = (state, compartment) => compartment.get(state) === headingLines;
@@ -60,7 +99,7 @@ export function createEditorExtensions(app, docLength = 0) {
       { key: 'Alt-Enter', run: () => (runAiCompletion(app), true) },
     ]),
     EditorView.lineWrapping,
-    app.compartments.proseLanguage.of(proseLanguage(docLength)),
+    app.compartments.proseLanguage.of(proseLanguage(app, docLength)),
     search({ top: true, scrollToMatch: (range) => EditorView.scrollIntoView(range, { y: 'center' }) }),
     dark ? themes.darkTheme : themes.lightTheme,
     themes.dynamicFontTheme,

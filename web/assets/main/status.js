@@ -2,7 +2,7 @@
 import { Transaction } from '@codemirror/state';
 import * as dialog from '../shared/dialog.js';
 import { headingPath, formatClock, updateHeadings } from './outline-logic.js';
-import { LARGE_DOCUMENT, marksHeadingLines, proseLanguage } from './editor-extensions.js';
+import { LARGE_DOCUMENT, awaitsMarkdown, loadProseMarkdown, marksHeadingLines, proseLanguage } from './editor-extensions.js';
 import { activeTab } from './state.js';
 import { renderTabList, scheduleSidebarRender } from './sidebar.js';
 import { playTypeSound } from './ambience.js';
@@ -30,12 +30,14 @@ export function onEditorUpdate(app, u) {
   }
   if (u.docChanged && app.state.isTypeSoundEnabled && u.transactions.some((tr) => tr.annotation(Transaction.userEvent) !== undefined))
     playTypeSound(app);
+  if (u.docChanged && !app.state.isCodeMode && u.state.doc.length <= LARGE_DOCUMENT && awaitsMarkdown(u.state, app.compartments.proseLanguage))
+    loadProseMarkdown(app);
   if (u.docChanged && proseLanguageChangeDue(app, u.state)) {
     // Not from inside an update: the view takes no new transaction here.
     setTimeout(() => {
       const view = app.editorView;
       if (view && proseLanguageChangeDue(app, view.state))
-        view.dispatch({ effects: app.compartments.proseLanguage.reconfigure(proseLanguage(view.state.doc.length)) });
+        view.dispatch({ effects: app.compartments.proseLanguage.reconfigure(proseLanguage(app, view.state.doc.length)) });
     });
   }
   // Only the edited lines are read again; a caret move needs no outline work.

@@ -5,6 +5,7 @@ import * as dialog from '../shared/dialog.js';
 import { folderOf, uniqueTabName, suggestedSaveName, cycleIndex, openErrorMessage, detectLanguageFromExtension, baseName } from './paths.js';
 import { activeTab, addTab, findTab, isVirtual, rememberRecent, removeTab, renameTab } from './state.js';
 import { newEditorState, rebuildExtensions } from './editor.js';
+import { LARGE_DOCUMENT, loadProseMarkdown } from './editor-extensions.js';
 import { parseHeadingsFromEditor, renderSidebar, renderTabList } from './sidebar.js';
 import { updateStatusBar } from './status.js';
 import { saveSettings } from './settings-keys.js';
@@ -47,6 +48,8 @@ export async function openOrSwitchTab(app, path) {
       await dialog.message(message, { title, kind: 'error' }).catch(() => {});
       return;
     }
+    // A shorter document shows its Markdown from the first paint.
+    if (!app.state.isCodeMode && String(file.content ?? '').length <= LARGE_DOCUMENT) await loadProseMarkdown(app);
     if (path === app.state.activeTabPath && findTab(app.state, path)) return;
     if (!findTab(app.state, path)) {
       fresh = true;
