@@ -147,6 +147,11 @@ test('the outline rows worth drawing for a scroll position', () => {
 });
 
 test('the clock', () => {
-  assert.equal(formatClock(new Date(2024, 11, 14, 9, 5)), 'Dec 14 09:05');
-  assert.equal(formatClock(new Date(2024, 0, 3, 23, 59)), 'Jan 3 23:59');
+  for (const [date, shown] of [
+    [new Date(2024, 11, 14, 9, 5), 'Dec 14 09:05'],
+    [new Date(2024, 0, 3, 23, 59), 'Jan 3 23:59'],
+    [new Date(2024, 5, 1, 0, 7), 'Jun 1 00:07'],
+    [new Date(2025, 1, 28, 12, 0), 'Feb 28 12:00'],
+  ])
+    assert.equal(formatClock(date), shown);
 });

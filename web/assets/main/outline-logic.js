@@ -169,9 +169,14 @@ export function headingPath(headings, caretLine, lineOf) {
   return path.reverse().join(' > ');
 }
 
-/** "Dec 14 09:05". */
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+const twoDigits = (n) => String(n).padStart(2, '0');
+
+/**
+ * "Dec 14 09:05", in local time. Formatted by hand: the locale formatters
+ * bring the engine's locale and calendar data into every window's memory
+ * for the one field the clock shows.
+ */
 export function formatClock(date) {
-  const day = date.toLocaleDateString('en-US', { month: 'short', day: 'numeric' });
-  const time = date.toLocaleTimeString('ja-JP', { hour: '2-digit', minute: '2-digit', hour12: false });
-  return `${day} ${time}`;
+  return `${MONTHS[date.getMonth()]} ${date.getDate()} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
 }
