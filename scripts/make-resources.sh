@@ -15,14 +15,18 @@ work="$(mktemp -d)"
 
 # Some machines put a different "convert" first on PATH; use ImageMagick's own.
 im="$(command -v convert-im6.q16 || command -v magick || echo /usr/bin/convert)"
-for tool in "$im" sox oggenc ogginfo rsvg-convert png2icns; do
-    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-done
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
+    done
+}
 
 # PNGs without time stamps, so a rerun gives the same bytes.
 png_opts=(-strip -define png:exclude-chunks=date,time)
 
 make_bg() {
+    need "$im"
     local out="$root/resources/img/default_bg.jpg"
     mkdir -p "$(dirname "$out")"
 
@@ -38,6 +42,10 @@ make_bg() {
 
     # Pale blue-grey gradient, a soft off-centre glow, blurred discs, and a
     # faint grain that hides gradient banding on 8-bit displays.
+    # Drawn at 1920 x 1080 and stored at half that: the picture is soft enough
+    # that a window scales it up unseen, and the web engine keeps it decoded
+    # at its stored size (8 MB at 1920 x 1080, 2 MB at 960 x 540). The grain
+    # goes on after the halving, so it keeps its strength.
     "$im" -size 1920x1080 -seed 11 \
         gradient:'#eef3f6'-'#c0cdd9' \
         \( -size 2400x1600 radial-gradient:'#ffffff'-'#000000' \
@@ -45,13 +53,15 @@ make_bg() {
         -compose screen -composite \
         \( -size 1920x1080 xc:none -draw "$discs" -blur 0x10 \) \
         -compose over -composite \
-        \( -size 1920x1080 xc:gray50 -attenuate 0.25 +noise Gaussian -colorspace gray \) \
+        -resize 960x540 \
+        \( -size 960x540 xc:gray50 -attenuate 0.25 +noise Gaussian -colorspace gray \) \
         -compose overlay -composite \
         -strip -interlace JPEG -sampling-factor 4:2:0 -quality 84 "$out"
     echo "wrote $out"
 }
 
 make_bgm() {
+    need sox oggenc ogginfo
     local out="$root/resources/bgm/marine_snow.ogg"
     mkdir -p "$(dirname "$out")"
 
@@ -158,6 +168,7 @@ SVG
 }
 
 make_icons() {
+    need "$im" rsvg-convert png2icns
     local dir="$root/icons" s="$work/icons"
     mkdir -p "$dir" "$s"
     icon_svg >"$s/icon.svg"
