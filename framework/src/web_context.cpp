@@ -55,7 +55,9 @@ void init_web_context(App& app) {
   // The pages keep nothing in the engine's storage (settings and files go
   // through the bridge), so no website data on disk: the network process then
   // opens no databases (3 MB less) and writes no cache to the user's folders.
-  impl.web_context = adopt(webkit_web_context_new_ephemeral());
+  // The engine writes no ephemeral page's console to standard output, so the
+  // console diagnostic keeps the stored kind.
+  impl.web_context = adopt(console_to_stdout() ? webkit_web_context_new() : webkit_web_context_new_ephemeral());
   WebKitWebContext* ctx = impl.web_context.get();
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   // The sandbox shows the web process only the system's folders.

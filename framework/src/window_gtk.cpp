@@ -130,6 +130,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 }  // namespace
 
+bool console_to_stdout() {
+  const char* v = std::getenv("FW_CONSOLE_TO_STDOUT");
+  return v && std::strcmp(v, "1") == 0;
+}
+
 GtkWindowImpl::GtkWindowImpl(App& app, WindowConfig cfg) : app_(app), cfg_(std::move(cfg)) {}
 
 GtkWindowImpl::~GtkWindowImpl() {
@@ -179,8 +184,7 @@ std::expected<void, std::string> GtkWindowImpl::create(WebKitWebView* related) {
     disable_feature(settings, "AsyncOverflowScrolling");
   }
   if (impl.render.cpu_canvas) disable_feature(settings, "CanvasUsesAcceleratedDrawing");
-  if (const char* v = std::getenv("FW_CONSOLE_TO_STDOUT"); v && std::strcmp(v, "1") == 0)
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  if (console_to_stdout()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
   if (cfg_.own_page) {
     ucm_ = adopt(webkit_user_content_manager_new());

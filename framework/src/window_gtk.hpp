@@ -96,4 +96,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   guint32 press_time_ = 0;
 };
 
+// FW_CONSOLE_TO_STDOUT=1: the pages' console goes to standard output, a
+// diagnostic for a developer and the end-to-end tests.
+bool console_to_stdout();
+
 }  // namespace fw
