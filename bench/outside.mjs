@@ -11,7 +11,8 @@
 //   idle CPU of the tree over 10 s, and how often the window was redrawn then,
 //     first with no window focused, then with the editor focused (its caret blinks)
 //   PSS of the tree with the novel open
-//   key press (XTest) -> the window's next damage, median of 40
+//   key press (XTest) -> the window's next damage, median of 40, and the share
+//     of the window that damage covered (median)
 //   PSS with the settings and key-list windows open too (F2, F1)
 //   idle CPU again from 12 to 22 s after the last key: past the desktop's caret
 //     blink timeout (GTK's default 10 s), when the caret rests
@@ -295,14 +296,20 @@ async function round(probe, file, warmUp = false, shots = false) {
     await probe.ask(`focus ${win}`);
     await sleep(500);
     const keys = [];
+    const areas = [];
     for (let i = 0; i < (process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40); i++) {
-      const k = (await probe.ask(`key ${win} a`)).split(' ')[1];
-      if (k !== 'timeout') keys.push(Number(k));
+      const [, k, px] = (await probe.ask(`key ${win} a`)).split(' ');
+      if (k !== 'timeout') {
+        keys.push(Number(k));
+        areas.push(Number(px));
+      }
       await sleep(150);
     }
     r.key = median(keys);
     r.keyMax = Math.max(...keys);
     r.keyMisses = 40 - keys.length;
+    const [, w, h] = (await probe.ask(`size ${win}`)).split(' ').map(Number);
+    r.keyArea = (100 * median(areas)) / (w * h);
 
     // Idle again, the editor focused: its caret blinks.
     await sleep(2000);
@@ -392,7 +399,7 @@ try {
       `round ${i + 1}: mapped ${r.mapped.toFixed(0)} ms, shown ${r.shown.toFixed(0)} ms, settled ${r.settled.toFixed(0)} ms ` +
         `(${r.cpuSettled.toFixed(0)} ms CPU), ` +
         `idle ${r.idle.toFixed(0)} ms CPU / 10 s (${r.idleFrames} redraws), focused ${r.focusedIdle.toFixed(0)} ms (${r.focusedFrames} redraws), then ${r.restIdle.toFixed(0)} ms (${r.restFrames}), PSS ${r.pss1.toFixed(0)} MB / ${r.pss3.toFixed(0)} MB, ` +
-        `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''})`,
+        `key->damage median ${r.key.toFixed(1)} ms (max ${r.keyMax.toFixed(1)}${r.keyMisses ? `, ${r.keyMisses} without damage` : ''}) over ${r.keyArea.toFixed(0)} % of the window`,
     );
   }
 } finally {
@@ -412,4 +419,4 @@ console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('i
 console.log(`  idle CPU with the editor focused, 2 to 12 s after the last key (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
 console.log(`  the same 12 to 22 s after the last key (past the blink timeout): ${m('restIdle').toFixed(0)} ms per 10 s (${m('restFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
-console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round)`);
+console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round), over ${m('keyArea').toFixed(0)} % of the window`);

@@ -9,11 +9,13 @@
 //   raise WIN            -> raises the window and gives it the keyboard, "raised"
 //   park                 -> moves the pointer to the screen's far corner, "parked"
 //   key WIN KEYS         -> presses and releases the keys (a keysym, with
-//                            ctrl+, shift+, alt+ before it), "key MS" with the time
-//                            from the press to the window's next damage
+//                            ctrl+, shift+, alt+ before it), "key MS PX X Y W H"
+//                            with the time from the press to the window's next
+//                            damage, the pixels it covered and their bounding box
 //                            ("key timeout" after 2 s)
 //   quiet WIN MS         -> "quiet N": damage events of WIN during MS
 //   list PID             -> "list WIN..." the mapped windows of PID, oldest first
+//   size WIN             -> "size W H"
 //   shot WIN PATH        -> writes the window's own pixels, alpha included, as
 //                            a PAM file (RGB_ALPHA), "shot W H"
 // Top-level windows are children of the root: the benchmark runs without a
@@ -24,6 +26,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,6 +43,8 @@ struct tracked {
   double first_damage;  // ms, 0 until drawn
   double watch_from;     // ms; the first damage at or after it is kept
   double first_watched;
+  long watched_pixels;   // the area of that first damage after watch_from
+  XRectangle watched_box;  // and its bounding box
   long damage_count;
 };
 
@@ -80,17 +85,34 @@ static int ignore_errors(Display* d, XErrorEvent* e) {
   return 0;  // a window that went away between an event and our request
 }
 
+// Takes the damage so far off the window and tells how many pixels it covers.
+static long damaged_pixels(Damage damage, XRectangle* box) {
+  XserverRegion parts = XFixesCreateRegion(dpy, NULL, 0);
+  XDamageSubtract(dpy, damage, None, parts);
+  int n = 0;
+  XRectangle* rects = XFixesFetchRegionAndBounds(dpy, parts, &n, box);
+  long px = 0;
+  for (int i = 0; i < n; ++i) px += (long)rects[i].width * rects[i].height;
+  if (rects) XFree(rects);
+  XFixesDestroyRegion(dpy, parts);
+  return px;
+}
+
+static struct tracked* track(Window w) {
+  if (nwindows >= kMaxWindows) return NULL;
+  struct tracked* tr = &windows[nwindows++];
+  memset(tr, 0, sizeof *tr);
+  tr->win = w;
+  tr->damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
+  return tr;
+}
+
 static void handle(XEvent* ev) {
   double t = now_ms();
   if (ev->type == MapNotify && ev->xmap.event == DefaultRootWindow(dpy)) {
     Window w = ev->xmap.window;
     struct tracked* tr = find(w);
-    if (!tr && nwindows < kMaxWindows) {
-      tr = &windows[nwindows++];
-      memset(tr, 0, sizeof *tr);
-      tr->win = w;
-      tr->damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
-    }
+    if (!tr) tr = track(w);
     if (tr) {
       tr->mapped = t;
       tr->first_damage = 0;
@@ -107,9 +129,13 @@ static void handle(XEvent* ev) {
     struct tracked* tr = find(de->drawable);
     if (tr) {
       if (tr->mapped && !tr->first_damage) tr->first_damage = t;
-      if (tr->watch_from && !tr->first_watched && t >= tr->watch_from) tr->first_watched = t;
       tr->damage_count++;
-      XDamageSubtract(dpy, tr->damage, None, None);
+      if (tr->watch_from && !tr->first_watched && t >= tr->watch_from) {
+        tr->first_watched = t;
+        tr->watched_pixels = damaged_pixels(tr->damage, &tr->watched_box);
+      } else {
+        XDamageSubtract(dpy, tr->damage, None, None);
+      }
     }
   }
 }
@@ -202,9 +228,12 @@ int main(void) {
     return 1;
   }
   int damage_error, ev_base, err_base, major, minor;
-  if (!XDamageQueryExtension(dpy, &damage_event, &damage_error) ||
+  int fixes_event, fixes_error, fixes_major = 5, fixes_minor = 0;
+  // Regions (the damage's area) need the version asked for first.
+  if (!XFixesQueryExtension(dpy, &fixes_event, &fixes_error) || !XFixesQueryVersion(dpy, &fixes_major, &fixes_minor) ||
+      !XDamageQueryExtension(dpy, &damage_event, &damage_error) ||
       !XTestQueryExtension(dpy, &ev_base, &err_base, &major, &minor)) {
-    fprintf(stderr, "xprobe: the display lacks DAMAGE or XTEST\n");
+    fprintf(stderr, "xprobe: the display lacks XFIXES, DAMAGE or XTEST\n");
     return 1;
   }
   XSetErrorHandler(ignore_errors);
@@ -256,7 +285,13 @@ int main(void) {
       pump_until(NULL, NULL, 300);
       printf("raised\n");
     } else if (sscanf(line, "key %lu %63s", &win, key) == 2) {
+      // A window mapped before the probe started is watched from now on.
       struct tracked* tr = find(win);
+      if (!tr) {
+        tr = track(win);
+        if (tr) tr->mapped = now_ms();
+        XSync(dpy, False);
+      }
       KeyCode codes[4];
       int ncodes = 0;
       for (char* part = strtok(key, "+"); part && ncodes < 4; part = strtok(NULL, "+")) {
@@ -279,9 +314,16 @@ int main(void) {
       for (int i = ncodes - 1; i >= 0; --i) XTestFakeKeyEvent(dpy, codes[i], False, 0);
       XFlush(dpy);
       if (pump_until(damaged, tr, 2000))
-        printf("key %.3f\n", tr->first_watched - t0);
+        printf("key %.3f %ld %d %d %d %d\n", tr->first_watched - t0, tr->watched_pixels, tr->watched_box.x,
+               tr->watched_box.y, tr->watched_box.width, tr->watched_box.height);
       else
         printf("key timeout\n");
+    } else if (sscanf(line, "size %lu", &win) == 1) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, win, &a))
+        printf("size %d %d\n", a.width, a.height);
+      else
+        printf("size error\n");
     } else if (sscanf(line, "list %ld", &pid) == 1) {
       list(pid);
     } else if (sscanf(line, "shot %lu %199s", &win, path) == 2) {

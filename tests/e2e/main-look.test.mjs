@@ -4,8 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { freshScreenshot, repoRoot } from './harness.mjs';
-import { workspace, withEditor, tabs } from './main-helpers.mjs';
+import readline from 'node:readline';
+import { execFileSync, spawn } from 'node:child_process';
+import { freshScreenshot, programPath, repoRoot } from './harness.mjs';
+import { workspace, withEditor, tabs, editorText } from './main-helpers.mjs';
 
 const freshShot = (s) => freshScreenshot(s, '^calvenor-ver02$');
 
@@ -26,5 +28,51 @@ test('the main window with three tabs, light and dark', { timeout: 90000 }, asyn
     // No control is left to the web view's default look.
     const raw = await s.run(() => [...document.querySelectorAll('button')].filter((b) => getComputedStyle(b).borderStyle === 'outset').length);
     assert.equal(raw, 0);
+  });
+});
+
+// The X server's own account of what a key redrew: the probe of the outside
+// bench presses the key (XTest) and reads the window's next damage.
+function xprobe() {
+  const child = spawn(path.join(path.dirname(programPath), 'bench', 'outside', 'bench_xprobe'), [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: child.stdout });
+  const waiting = [];
+  lines.on('line', (l) => waiting.shift()?.(l));
+  const next = () => new Promise((r) => waiting.push(r));
+  const ready = next();
+  return {
+    ready,
+    ask: (cmd) => {
+      const reply = next();
+      child.stdin.write(`${cmd}\n`);
+      return reply;
+    },
+    end: () => child.kill(),
+  };
+}
+
+test('a key typed into the editor redraws the text, not the side bar', { timeout: 90000 }, async () => {
+  const ws = workspace();
+  await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
+    const [win] = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
+    const sideBarRight = await s.run(() => document.getElementById('sidebar-pane').getBoundingClientRect().right);
+    const probe = xprobe();
+    try {
+      assert.equal(await probe.ready, 'ready');
+      await probe.ask(`focus ${win}`);
+      await new Promise((r) => setTimeout(r, 500));
+      const lefts = [];
+      for (let i = 0; i < 5; i++) {
+        const [what, , , x] = (await probe.ask(`key ${win} a`)).split(' ');
+        assert.equal(what, 'key');
+        lefts.push(Number(x));
+        await new Promise((r) => setTimeout(r, 300));
+      }
+      assert.match(await editorText(s), /aaaaa/);
+      // The first key may still redraw the tab's dirty mark and the outline.
+      for (const x of lefts.slice(1)) assert.ok(x >= sideBarRight, `damage from x=${x}, the side bar ends at ${sideBarRight}`);
+    } finally {
+      probe.end();
+    }
   });
 });
