@@ -11,6 +11,8 @@ setup:
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)
+	@# The e2e suite uses the outside bench's X probe.
+	@cmake --build $(BUILD) --target bench_xprobe
 
 run: build
 	./$(BUILD)/calvenor2 $(FILE)

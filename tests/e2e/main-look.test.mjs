@@ -34,11 +34,17 @@ test('the main window with three tabs, light and dark', { timeout: 90000 }, asyn
 // The X server's own account of what a key redrew: the probe of the outside
 // bench presses the key (XTest) and reads the window's next damage.
 function xprobe() {
-  const child = spawn(path.join(path.dirname(programPath), 'bench', 'outside', 'bench_xprobe'), [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const bin = path.join(path.dirname(programPath), 'bench', 'outside', 'bench_xprobe');
+  assert.ok(fs.existsSync(bin), `${bin} is not built (make build builds it)`);
+  const child = spawn(bin, [], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: child.stdout });
   const waiting = [];
-  lines.on('line', (l) => waiting.shift()?.(l));
-  const next = () => new Promise((r) => waiting.push(r));
+  lines.on('line', (l) => waiting.shift()?.resolve(l));
+  // A probe that dies fails the waiting question instead of leaving it open.
+  const fail = (why) => { for (const w of waiting.splice(0)) w.reject(new Error(`X probe: ${why}`)); };
+  child.on('error', (e) => fail(e.message));
+  child.on('exit', (code, sig) => fail(`exited (${code ?? sig})`));
+  const next = () => new Promise((resolve, reject) => waiting.push({ resolve, reject }));
   const ready = next();
   return {
     ready,
