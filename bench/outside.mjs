@@ -125,6 +125,28 @@ function treePssMB(root) {
   return kib / 1024;
 }
 
+// PSS splits a shared page between every process that maps it, so another
+// program mapping the engine's largest libraries lowers the tree's figure:
+// two stray X servers (each maps the software GL) took 12 MB off it.
+const SHARED_LIBRARIES = ['libLLVM', 'libwebkit2gtk', 'libjavascriptcoregtk'];
+function sharers(root) {
+  const own = new Set(tree(root));
+  const found = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d) || own.has(Number(d))) continue;
+    try {
+      const maps = fs.readFileSync(`/proc/${d}/maps`, 'utf8');
+      const libs = SHARED_LIBRARIES.filter((l) => maps.includes(`/${l}`));
+      if (!libs.length) continue;
+      const key = `${fs.readFileSync(`/proc/${d}/comm`, 'utf8').trim()} (${libs.join(', ')})`;
+      found.set(key, (found.get(key) ?? 0) + 1);
+    } catch {
+      // ended, or not ours to read
+    }
+  }
+  return [...found].map(([k, n]) => (n > 1 ? `${n} x ${k}` : k)).join('; ') || 'none';
+}
+
 function commandNames(root) {
   const names = new Map();
   for (const pid of tree(root)) {
@@ -292,6 +314,7 @@ async function round(probe, file, warmUp = false, shots = false) {
     r.idle = ((treeCpuMs(child.pid) - c0) * 10000) / (nowMs() - i0);
     r.pss1 = treePssMB(child.pid);
     r.procs = commandNames(child.pid);
+    r.sharers = sharers(child.pid);
 
     await probe.ask(`focus ${win}`);
     await sleep(500);
@@ -419,4 +442,5 @@ console.log(`  idle CPU of the tree: ${m('idle').toFixed(0)} ms per 10 s (${m('i
 console.log(`  idle CPU with the editor focused, 2 to 12 s after the last key (caret blinking): ${m('focusedIdle').toFixed(0)} ms per 10 s (${m('focusedFrames')} redraws)`);
 console.log(`  the same 12 to 22 s after the last key (past the blink timeout): ${m('restIdle').toFixed(0)} ms per 10 s (${m('restFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
+console.log(`  processes outside the tree that map its largest libraries (and so share their pages' PSS): ${[...new Set(results.map((r) => r.sharers))].join(' | ')}`);
 console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round), over ${m('keyArea').toFixed(0)} % of the window`);
