@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { workspace, withEditor, waitFor } from './main-helpers.mjs';
 import { repoRoot } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
 
 const outlineTexts = (s) => s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].map((e) => e.textContent));
 
@@ -45,6 +46,19 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
     await s.waitForPage(() => document.getElementById('status-breadcrumbs').textContent === '第三章 > 新しい節', { message: 'the heading path' });
     await s.waitForPage(() => window.__jumps.length === 1, { message: 'markdown-jump' });
     assert.deepEqual(await s.run(() => window.__jumps), ['新しい節']);
+
+    // Typing in its title renames the row in place.
+    await s.run(() => {
+      for (const e of document.querySelectorAll('#outline-container .outline-text')) e.__drawn = true;
+    });
+    // The click left the caret at the heading's start. The driver's End and
+    // arrow keys left it there; the X server's move it.
+    const [win] = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
+    execFileSync('xdotool', ['windowfocus', '--sync', win]);
+    execFileSync('xdotool', ['key', 'End', 'X']);
+    await waitFor(async () => (await outlineTexts(s)).join() === '第三章,新しい節X,小見出し', { message: 'the retitled row' });
+    assert.equal(await s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].every((e) => e.__drawn)), true, 'the rows were drawn anew');
+    assert.equal(await s.run(() => document.getElementById('status-breadcrumbs').textContent), '第三章 > 新しい節X');
 
     // Deleting the heading drops it from the outline.
     await s.run((p) => window.__editorApp.editorView.dispatch({ changes: { from: p, to: p + 3 } }), pos);

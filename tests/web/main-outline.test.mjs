@@ -128,9 +128,30 @@ test('an edit keeps untouched headings and their fold state, and a retyped folde
   assert.equal(headings[0], a);
   assert.equal(headings[1], b);
   assert.deepEqual([b.pos, b.isCollapsed], [11, true]);
-  tr = tr.state.update({ changes: { from: 13, to: 14, insert: 'B' } });
-  assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), true, 'retyped');
+  tr = tr.state.update({ changes: { from: 11, to: 14, insert: '## B' } });
+  assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), true, 'a level changed');
   assert.deepEqual(headings.map((h) => h.isCollapsed), [true, true]);
+});
+
+test('typing in a title keeps the headings as the outline drew them, with their new titles', () => {
+  const base = '# 一\n本文\n## 二\n本文\n# 三';
+  const two = base.indexOf('二');
+  for (const [name, spec, titles] of [
+    ['a character typed at its end', { from: two + 1, insert: 'の' }, ['一', '二の', '三']],
+    ['its title replaced', { from: two, to: two + 1, insert: '新しい節' }, ['一', '新しい節', '三']],
+    ['the first and last titles at once', [{ from: 2, insert: '序' }, { from: base.length, insert: '終' }], ['序一', '二', '三終']],
+  ]) {
+    const state = EditorState.create({ doc: base });
+    const headings = full(state.doc);
+    const before = [...headings];
+    headings[1].isCollapsed = true;
+    const tr = state.update({ changes: spec });
+    assert.equal(updateHeadings(headings, tr.changes, tr.newDoc), false, name);
+    assert.ok(headings.every((h, i) => h === before[i]), `${name}: the same objects`);
+    assert.deepEqual(headings.map((h) => h.text), titles, name);
+    assert.deepEqual(plain(headings), plain(full(tr.newDoc)), name);
+    assert.equal(headings[1].isCollapsed, true, `${name}: still folded`);
+  }
 });
 
 test('the outline rows worth drawing for a scroll position', () => {

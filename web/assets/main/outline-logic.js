@@ -60,7 +60,8 @@ function firstAtOrAfter(headings, pos) {
  * same in a short story and in a 20 MB novel. Works in place: untouched
  * headings keep their objects and fold state; those after the edit move with
  * it. `changes` is a CodeMirror ChangeSet, `newDoc` a CodeMirror Text.
- * Returns whether headings came or went (else at most their positions moved).
+ * Returns whether headings came or went or changed level (else at most their
+ * positions and titles changed).
  */
 export function updateHeadings(headings, changes, newDoc) {
   if (changes.empty) return false;
@@ -85,21 +86,26 @@ export function updateHeadings(headings, changes, newDoc) {
     const h = headingOf(line.text, line.from);
     if (h) fresh.push(h);
   }
+  if (delta) for (let j = i1; j < headings.length; j++) headings[j].pos += delta;
+  // Typing in a heading's title leaves the outline's rows as they were: the
+  // headings keep their objects (and fold state) and take the new titles.
+  if (i1 - i0 === fresh.length && fresh.every((h, k) => headings[i0 + k].level === h.level)) {
+    fresh.forEach((h, k) => Object.assign(headings[i0 + k], { text: h.text, pos: h.pos }));
+    return false;
+  }
   // A folded heading that was only retyped stays folded.
   for (const old of headings.slice(i0, i1)) {
     if (!old.isCollapsed) continue;
     const h = fresh.find((n) => n.text === old.text && !n.isCollapsed);
     if (h) h.isCollapsed = true;
   }
-  if (delta) for (let j = i1; j < headings.length; j++) headings[j].pos += delta;
-  const changed = i1 > i0 || fresh.length > 0;
   // Not splice(i0, n, ...fresh): a pasted novel can bring more headings than
   // a call may take arguments.
   const tail = headings.splice(i1);
   headings.length = i0;
   for (const h of fresh) headings.push(h);
   for (const h of tail) headings.push(h);
-  return changed;
+  return true;
 }
 
 /**

@@ -103,19 +103,25 @@ export function drawOutlineRows(app) {
   app.outline.list.replaceChildren(...items);
 }
 
-/** Rows in view keep their places; an edit above them only moved their headings. */
-export function refreshOutlinePositions(app) {
+/** Rows in view keep their places; an edit only moved their headings or retitled one. */
+export function refreshOutlineRows(app) {
   if (!app.outline.list) return;
-  for (const button of app.outline.list.querySelectorAll('[data-row]')) {
-    const row = app.outline.rows?.[Number(button.dataset.row)];
-    if (row) button.dataset.pos = String(row.heading.pos);
+  for (const e of app.outline.list.querySelectorAll('[data-row]')) {
+    const h = app.outline.rows?.[Number(e.dataset.row)]?.heading;
+    if (!h) continue;
+    const pos = String(h.pos);
+    if (e.dataset.pos !== pos) e.dataset.pos = pos;
+    if (e.classList.contains('outline-text') && e.textContent !== h.text) {
+      e.textContent = h.text;
+      e.title = h.text;
+    }
   }
 }
 
 /**
  * One sidebar update per frame however many edits or scroll events came,
  * and no more of it than asked: 'all', 'outline' (headings came or went),
- * 'rows' (scrolled or resized) or 'positions' (headings only moved).
+ * 'rows' (scrolled or resized) or 'positions' (headings only moved or retitled).
  */
 export function scheduleSidebarRender(app, what = 'all') {
   app.outline.level = Math.max(app.outline.level ?? -1, RENDER_LEVELS.indexOf(what));
@@ -128,7 +134,7 @@ export function scheduleSidebarRender(app, what = 'all') {
     if (level === 'all') renderSidebar(app);
     else if (level === 'outline') renderOutline(app);
     else if (level === 'rows') drawOutlineRows(app);
-    else refreshOutlinePositions(app);
+    else refreshOutlineRows(app);
   });
 }
 
