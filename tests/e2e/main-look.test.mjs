@@ -41,7 +41,9 @@ function xprobe() {
   const waiting = [];
   lines.on('line', (l) => waiting.shift()?.resolve(l));
   // A probe that dies fails the waiting question instead of leaving it open.
-  const fail = (why) => { for (const w of waiting.splice(0)) w.reject(new Error(`X probe: ${why}`)); };
+  const fail = (why) => {
+    for (const w of waiting.splice(0)) w.reject(new Error(`X probe: ${why}`));
+  };
   child.on('error', (e) => fail(e.message));
   child.on('exit', (code, sig) => fail(`exited (${code ?? sig})`));
   const next = () => new Promise((resolve, reject) => waiting.push({ resolve, reject }));

@@ -4,9 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { workspace, withEditor, waitFor } from './main-helpers.mjs';
 import { repoRoot } from './harness.mjs';
-import { execFileSync } from 'node:child_process';
 
 const outlineTexts = (s) => s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].map((e) => e.textContent));
 
