@@ -25,9 +25,9 @@ import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
 import { novel } from './novel.mjs';
 import { readPam, writePng } from './outside/png.mjs';
+import { Probe } from './outside/probe.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repoRoot = path.resolve(here, '..');
@@ -170,33 +170,6 @@ function a11yBusRunning() {
     return /boolean true/.test(out);
   } catch {
     return false;
-  }
-}
-
-// ---- the X probe --------------------------------------------------------------
-
-class Probe {
-  constructor() {
-    this.proc = spawn(probePath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    this.lines = [];
-    this.waiters = [];
-    readline.createInterface({ input: this.proc.stdout }).on('line', (l) => {
-      const w = this.waiters.shift();
-      if (w) w(l);
-      else this.lines.push(l);
-    });
-  }
-  next() {
-    return this.lines.length ? Promise.resolve(this.lines.shift()) : new Promise((r) => this.waiters.push(r));
-  }
-  async ask(cmd) {
-    this.proc.stdin.write(cmd + '\n');
-    const reply = await this.next();
-    if (process.env.XPROBE_TRACE) console.error(`xprobe: ${cmd} -> ${reply}`);
-    return reply;
-  }
-  end() {
-    this.proc.stdin.end();
   }
 }
 
@@ -408,7 +381,7 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-outside-novel-'));
 const cacheDir = path.join(dir, 'cache');
 const file = path.join(dir, 'novel-5mb.md');
 fs.writeFileSync(file, novel(5 * 1024 * 1024));
-const probe = new Probe();
+const probe = new Probe(probePath);
 if ((await probe.next()) !== 'ready') throw new Error('the X probe did not start');
 
 const results = [];

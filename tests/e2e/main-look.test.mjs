@@ -4,10 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import readline from 'node:readline';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { freshScreenshot, programPath, repoRoot } from './harness.mjs';
 import { workspace, withEditor, tabs, editorText } from './main-helpers.mjs';
+import { Probe } from '../../bench/outside/probe.mjs';
 
 const freshShot = (s) => freshScreenshot(s, '^calvenor-ver02$');
 
@@ -36,27 +36,7 @@ test('the main window with three tabs, light and dark', { timeout: 90000 }, asyn
 function xprobe() {
   const bin = path.join(path.dirname(programPath), 'bench', 'outside', 'bench_xprobe');
   assert.ok(fs.existsSync(bin), `${bin} is not built (make build builds it)`);
-  const child = spawn(bin, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const lines = readline.createInterface({ input: child.stdout });
-  const waiting = [];
-  lines.on('line', (l) => waiting.shift()?.resolve(l));
-  // A probe that dies fails the waiting question instead of leaving it open.
-  const fail = (why) => {
-    for (const w of waiting.splice(0)) w.reject(new Error(`X probe: ${why}`));
-  };
-  child.on('error', (e) => fail(e.message));
-  child.on('exit', (code, sig) => fail(`exited (${code ?? sig})`));
-  const next = () => new Promise((resolve, reject) => waiting.push({ resolve, reject }));
-  const ready = next();
-  return {
-    ready,
-    ask: (cmd) => {
-      const reply = next();
-      child.stdin.write(`${cmd}\n`);
-      return reply;
-    },
-    end: () => child.kill(),
-  };
+  return new Probe(bin);
 }
 
 test('a key typed into the editor redraws the text, not the side bar', { timeout: 90000 }, async () => {
@@ -66,7 +46,7 @@ test('a key typed into the editor redraws the text, not the side bar', { timeout
     const sideBarRight = await s.run(() => document.getElementById('sidebar-pane').getBoundingClientRect().right);
     const probe = xprobe();
     try {
-      assert.equal(await probe.ready, 'ready');
+      assert.equal(await probe.next(), 'ready');
       await probe.ask(`focus ${win}`);
       await new Promise((r) => setTimeout(r, 500));
       const lefts = [];
