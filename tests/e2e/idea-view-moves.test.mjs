@@ -126,12 +126,16 @@ test('a pan let go over the title bar ends there: the pointer coming back moves 
     const before = await position();
     const moves = ['mousemove', '--window', win, '320', '320', 'mousedown', '3'];
     for (let i = 1; i <= 10; i++) moves.push('sleep', '0.02', 'mousemove', '--window', win, String(320 - 4 * i), String(320 - 10 * i));
-    // Up onto the title bar, above the board, and let go there.
-    moves.push('sleep', '0.02', 'mousemove', '--window', win, '280', '15', 'sleep', '0.05', 'mouseup', '3');
     execFileSync('xdotool', moves);
+    // Moves queued behind a busy page are joined into the latest one: the
+    // last move over the board must arrive before the pointer leaves it.
+    const held = { x: before.x - 40, y: before.y - 100 };
+    await waitFor(async () => JSON.stringify(await position()) === JSON.stringify(held), { message: 'the pan followed the pointer while held' });
+    // Up onto the title bar, above the board, and let go there.
+    execFileSync('xdotool', ['mousemove', '--window', win, '280', '15', 'sleep', '0.05', 'mouseup', '3']);
     await frames(s);
     const released = await position();
-    assert.deepEqual(released, { x: before.x - 40, y: before.y - 100 }, 'the pan followed the pointer while held');
+    assert.deepEqual(released, held, 'leaving the board moved nothing');
     // Back over the board with no button held, and about on it.
     const back = [];
     for (let i = 0; i <= 8; i++) back.push('sleep', '0.02', 'mousemove', '--window', win, String(300 + 10 * i), String(300 + 5 * i));
