@@ -39,26 +39,33 @@ function xprobe() {
   return new Probe(bin);
 }
 
-test('a key typed into the editor redraws the text, not the side bar', { timeout: 90000 }, async () => {
+test('a key typed into the editor redraws the text, not the side bar, and the status bar only after it', { timeout: 90000 }, async () => {
   const ws = workspace();
   await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
     const [win] = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
     const sideBarRight = await s.run(() => document.getElementById('sidebar-pane').getBoundingClientRect().right);
+    const statusTop = await s.run(() => document.getElementById('status-bar').getBoundingClientRect().top);
     const probe = xprobe();
     try {
       assert.equal(await probe.next(), 'ready');
       await probe.ask(`focus ${win}`);
       await new Promise((r) => setTimeout(r, 500));
-      const lefts = [];
+      const boxes = [];
       for (let i = 0; i < 5; i++) {
-        const [what, , , x] = (await probe.ask(`key ${win} a`)).split(' ');
+        const [what, , , x, y, , h] = (await probe.ask(`key ${win} a`)).split(' ');
         assert.equal(what, 'key');
-        lefts.push(Number(x));
+        boxes.push({ x: Number(x), bottom: Number(y) + Number(h) });
         await new Promise((r) => setTimeout(r, 300));
       }
       assert.match(await editorText(s), /aaaaa/);
       // The first key may still redraw the tab's dirty mark and the outline.
-      for (const x of lefts.slice(1)) assert.ok(x >= sideBarRight, `damage from x=${x}, the side bar ends at ${sideBarRight}`);
+      for (const { x, bottom } of boxes.slice(1)) {
+        assert.ok(x >= sideBarRight, `damage from x=${x}, the side bar ends at ${sideBarRight}`);
+        assert.ok(bottom <= statusTop, `damage down to y=${bottom}, the status bar starts at ${statusTop}`);
+      }
+      // The counters still follow, a frame later.
+      const count = await editorText(s).then((t) => `${t.length}C`);
+      await s.waitForPage((c) => document.getElementById('status-char-count').textContent === c, { message: 'the character count' }, count);
     } finally {
       probe.end();
     }

@@ -58,7 +58,7 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
     execFileSync('xdotool', ['key', 'End', 'X']);
     await waitFor(async () => (await outlineTexts(s)).join() === '第三章,新しい節X,小見出し', { message: 'the retitled row' });
     assert.equal(await s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].every((e) => e.__drawn)), true, 'the rows were drawn anew');
-    assert.equal(await s.run(() => document.getElementById('status-breadcrumbs').textContent), '第三章 > 新しい節X');
+    await s.waitForPage(() => document.getElementById('status-breadcrumbs').textContent === '第三章 > 新しい節X', { message: 'the renamed heading path' });
 
     // Deleting the heading drops it from the outline.
     await s.run((p) => window.__editorApp.editorView.dispatch({ changes: { from: p, to: p + 3 } }), pos);

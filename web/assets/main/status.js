@@ -42,7 +42,20 @@ export function onEditorUpdate(app, u) {
   }
   // Only the edited lines are read again; a caret move needs no outline work.
   if (u.docChanged && tab) scheduleSidebarRender(app, updateHeadings(app.state.activeFileHeadings, u.changes, u.state.doc) ? 'outline' : 'positions');
-  if (u.docChanged || u.selectionSet) updateStatusBar(app, u.view);
+  if (u.docChanged || u.selectionSet) scheduleStatusBar(app);
+}
+
+// The counters are written after the frame that shows the key: that frame
+// then paints the edited line alone, and the bar follows in the next.
+function scheduleStatusBar(app) {
+  if (app.statusBarPending) return;
+  app.statusBarPending = true;
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      app.statusBarPending = false;
+      updateStatusBar(app, app.editorView);
+    }),
+  );
 }
 
 /** Whether the document crossed the length at which prose changes its language. */
