@@ -293,7 +293,8 @@ async function round(probe, file, warmUp = false, shots = false) {
     await sleep(500);
     const keys = [];
     const areas = [];
-    for (let i = 0; i < (process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40); i++) {
+    const keyCount = process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40;
+    for (let i = 0; i < keyCount; i++) {
       const [, k, px] = (await probe.ask(`key ${win} a`)).split(' ');
       if (k !== 'timeout') {
         keys.push(Number(k));
@@ -303,7 +304,7 @@ async function round(probe, file, warmUp = false, shots = false) {
     }
     r.key = median(keys);
     r.keyMax = Math.max(...keys);
-    r.keyMisses = 40 - keys.length;
+    r.keyMisses = keyCount - keys.length;
     const [, w, h] = (await probe.ask(`size ${win}`)).split(' ').map(Number);
     r.keyArea = (100 * median(areas)) / (w * h);
 

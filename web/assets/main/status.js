@@ -47,12 +47,13 @@ export function onEditorUpdate(app, u) {
 
 // The counters are written after the frame that shows the key: that frame
 // then paints the edited line alone, and the bar follows in the next.
+let statusBarDue = false;
 function scheduleStatusBar(app) {
-  if (app.statusBarPending) return;
-  app.statusBarPending = true;
+  if (statusBarDue) return;
+  statusBarDue = true;
   requestAnimationFrame(() =>
     setTimeout(() => {
-      app.statusBarPending = false;
+      statusBarDue = false;
       updateStatusBar(app, app.editorView);
     }),
   );
