@@ -58,7 +58,9 @@ test('a conversation with each provider streams in, carrying the whole history',
     for (const [provider, route, label] of PROVIDERS) {
       await t.test(provider, async () => {
         await chooseProvider(s, provider, label);
-        assert.ok((await toasts(s)).includes(`Switched to ${label}`));
+        // The first provider is already the selected one, so the selector's
+        // text is no sign that the choice (stored, then the toast) is done.
+        await waitFor(async () => (await toasts(s)).includes(`Switched to ${label}`), { message: `the toast for ${label}` });
         await s.run(() => {
           window.__chatPage.chatMessages = [];
           document.getElementById('chat-log').replaceChildren();
