@@ -118,7 +118,8 @@ test('entries that would collide keep their own texts; New starts untitled with 
     assert.deepEqual(await snapshot(s), { nodes: [], links: [], groups: [] });
     const f = await fileState(s);
     assert.deepEqual([f.shown, f.changed, f.history], ['Untitled', false, 1]);
-    assert.equal(JSON.parse(fs.readFileSync(`${appDir(home)}/.settings.dat`, 'utf8')).lastIdeaFilePath, null);
+    // The store's write follows the board's own state.
+    await waitFor(() => JSON.parse(fs.readFileSync(`${appDir(home)}/.settings.dat`, 'utf8')).lastIdeaFilePath === null, { message: 'the last board forgotten' });
     await press(s, [C], 'g');
     const fresh = ws.file('fresh.cvnd');
     await saveAs(s, ws, fresh);

@@ -47,8 +47,7 @@ test('the automatic save runs 2 s after the last change, not before; a read-only
     fs.chmodSync(file, 0o644);
     await press(s, [C], 'g');
     await waitFor(async () => (await groupsOnDisk(file)) === 6, { message: 'saved once writable', timeout: 8000 });
-    f = await fileState(s);
-    assert.equal(f.changed, false);
+    await waitFor(async () => (await fileState(s)).changed === false, { message: 'the board clean once saved' });
     assert.equal(fs.readdirSync(ws.dir).filter((n) => n.includes('.tmp')).length, 0, 'no temporary file left beside the board');
   } finally {
     await s.quit();

@@ -54,7 +54,8 @@ test('a board with Japanese texts, links, a group and a template is saved, reope
     await saveAs(s, ws, file);
     before = await snapshot(s);
     assert.equal((await fileState(s)).shown, '物語.cvnd');
-    assert.equal(settings(home).lastIdeaFilePath, file);
+    // The store's write follows the board's own state.
+    await waitFor(() => settings(home).lastIdeaFilePath === file, { message: 'the board remembered for the next start' });
   } finally {
     await s.quit();
   }
