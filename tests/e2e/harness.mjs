@@ -345,9 +345,48 @@ function paintForScreenshots(driver) {
  * options: args (program arguments), env (extra environment), home (reuse a HOME),
  * pageLoadStrategy (the driver's: 'none' for pages that may never finish loading).
  */
-export async function launch({ args = [], env = {}, home = tempHome(), timeout = 20000, pageLoadStrategy } = {}) {
+export async function launch(options = {}) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await launchOnce(options);
+    } catch (err) {
+      if (!(err instanceof InspectorPortTaken) || attempt === 3) throw err;
+    }
+  }
+}
+
+// The driver chooses a port for the program's inspector server; a test
+// started at the same moment can take it first. That launch is tried again.
+class InspectorPortTaken extends Error {}
+const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server .*Address already in use/;
+
+/** Rejects once the log, past `from`, says the inspector's port was taken; `stop()` ends the watch. */
+function watchInspectorPort(logFile, from) {
+  let stopped = false;
+  const taken = (async () => {
+    while (!stopped) {
+      let text = '';
+      try {
+        text = fs.readFileSync(logFile, 'utf8').slice(from);
+      } catch {
+        // not written yet
+      }
+      if (INSPECTOR_PORT_TAKEN.test(text)) throw new InspectorPortTaken(`the inspector's port was taken${programLog(logFile)}`);
+      await sleep(200);
+    }
+  })();
+  return { taken, stop: () => (stopped = true) };
+}
+
+async function launchOnce({ args = [], env = {}, home = tempHome(), timeout = 20000, pageLoadStrategy } = {}) {
   const port = await freePort();
   const logFile = path.join(home, 'program.log');
+  let logStart = 0;
+  try {
+    logStart = fs.readFileSync(logFile, 'utf8').length;
+  } catch {
+    // a new home
+  }
   const statusFile = path.join(home, 'program.status');
   fs.rmSync(statusFile, { force: true });
   const driverProc = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
@@ -366,13 +405,18 @@ export async function launch({ args = [], env = {}, home = tempHome(), timeout =
     ...(pageLoadStrategy ? { pageLoadStrategy } : {}),
   };
   let driver;
+  const inspector = watchInspectorPort(logFile, logStart);
   try {
-    driver = await withTimeout(new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build(), 60000, 'the WebDriver session');
+    const built = withTimeout(new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build(), 60000, 'the WebDriver session');
+    built.catch(() => {});
+    driver = await Promise.race([built, inspector.taken]);
   } catch (err) {
     await stopDriver(driverProc);
     await killProgram(statusFile);
-    err.message += programLog(logFile);
+    if (!(err instanceof InspectorPortTaken)) err.message += programLog(logFile);
     throw err;
+  } finally {
+    inspector.stop();
   }
   await driver.manage().setTimeouts({ script: timeout });
   paintForScreenshots(driver);
