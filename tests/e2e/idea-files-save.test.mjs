@@ -40,7 +40,7 @@ test('the automatic save runs 2 s after the last change, not before; a read-only
     fs.chmodSync(file, 0o444);
     await press(s, [C], 'g');
     assert.match(await takeAlert(s), /^保存に失敗しました: .*\(os error 13\)$/);
-    let f = await fileState(s);
+    const f = await fileState(s);
     assert.deepEqual([f.path, f.changed], [file, true]);
     await press(s, [C], 'g');
     assert.match(await takeAlert(s), /^保存に失敗しました: /);
