@@ -63,7 +63,9 @@ test('files that cannot be read leave the open board as it was; a changed board 
     await waitFor(() => ws.pending() === 0, { message: 'the question answered' });
     await sleep(300);
     assert.equal((await snapshot(s)).groups.length, 1);
-    // "yes" and a file: the other board replaces it.
+    // "yes" and a file: the other board replaces it. A change just before,
+    // so the automatic save has not cleaned the board (and written the file) yet.
+    await press(s, [C], 'g');
     await open(s, ws, true, good);
     await waitFor(async () => (await snapshot(s)).groups.length === 0, { message: 'reloaded' });
     assert.equal(ws.pending(), 0);
@@ -98,7 +100,7 @@ test('entries that would collide keep their own texts; New starts untitled with 
 
     // Written by the automatic save, so unchanged: no question before the open dialog.
     await press(s, [C], 'g');
-    await sleep(2500);
+    await waitFor(async () => (await fileState(s)).changed === false, { message: 'the automatic save', timeout: 15000 });
     await open(s, ws, out);
     await waitFor(async () => (await snapshot(s)).groups.length === 2 && (await fileState(s)).history === 1, { message: 'out loaded' });
     assert.equal(ws.pending(), 0);
@@ -112,6 +114,8 @@ test('entries that would collide keep their own texts; New starts untitled with 
     await sleep(300);
     assert.equal((await fileState(s)).path, out);
     const started = Date.now();
+    // A change just before: the automatic save, 2 s after the last change, has not cleaned the board yet.
+    await press(s, [C], 'g');
     ws.answer(true);
     await press(s, [C], 'n');
     await waitFor(async () => (await fileState(s)).path === null, { message: 'new board' });

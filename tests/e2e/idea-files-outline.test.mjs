@@ -116,9 +116,13 @@ test('the outline lists the loaded board, jumps to nodes and headings; the pane 
     await (await s.driver.findElement({ id: 'outline-collapse-all' })).click();
     assert.ok((await tree(s)).every((g) => g.hidden));
     assert.equal(await s.run(() => [...document.querySelectorAll('.outline-sub-node-list')].every((l) => l.hidden)), true);
-    ws.answer(true, file);
+    // The commit above is written by the automatic save 2 s after it; a
+    // slow machine can get there first, so the load waits for it and asks nothing.
+    await waitFor(async () => (await fileState(s)).changed === false, { message: 'the automatic save' });
+    ws.answer(file);
     await press(s, [C], 'o');
     await waitFor(async () => (await historyState(s)).length === 1, { message: 'reloaded' });
+    assert.equal(ws.pending(), 0);
     assert.ok((await tree(s)).every((g) => g.hidden));
     await (await s.driver.findElement({ id: 'outline-expand-all' })).click();
     assert.ok((await tree(s)).every((g) => !g.hidden));
