@@ -55,6 +55,7 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const keyCount = process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40;
 const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 
 // ---- /proc ------------------------------------------------------------------
@@ -293,7 +294,6 @@ async function round(probe, file, warmUp = false, shots = false) {
     await sleep(500);
     const keys = [];
     const areas = [];
-    const keyCount = process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40;
     for (let i = 0; i < keyCount; i++) {
       const [, k, px] = (await probe.ask(`key ${win} a`)).split(' ');
       if (k !== 'timeout') {
@@ -417,4 +417,4 @@ console.log(`  idle CPU with the editor focused, 2 to 12 s after the last key (c
 console.log(`  the same 12 to 22 s after the last key (past the blink timeout): ${m('restIdle').toFixed(0)} ms per 10 s (${m('restFrames')} redraws)`);
 console.log(`  PSS of the tree: ${m('pss1').toFixed(0)} MB with the novel open; ${m('pss3').toFixed(0)} MB with settings and key list open too`);
 console.log(`  processes outside the tree that map its largest libraries (and so share their pages' PSS): ${[...new Set(results.map((r) => r.sharers))].join(' | ')}`);
-console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of 40 per round), over ${m('keyArea').toFixed(0)} % of the window`);
+console.log(`  key press (XTest) -> first damage: ${m('key').toFixed(1)} ms (median of ${keyCount} per round), over ${m('keyArea').toFixed(0)} % of the window`);

@@ -1,5 +1,6 @@
 // Shared set-up of the main editor's end-to-end tests: a copy of the
 // fixtures, a folder of scripted dialog answers, and page probes.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -71,5 +72,17 @@ export const spyRequests = (s, cmd, slot) =>
   );
 
 export const editorText = (s) => s.run(() => window.__editorApp.editorView.state.doc.toString());
+
+/** The main window's X window ids while it is shown, for the X server's own input. */
+export const visibleMainWindows = () => {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .filter(Boolean);
+  } catch {
+    return [];
+  }
+};
 
 export { waitFor, tempHome, appDir };

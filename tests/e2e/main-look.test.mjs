@@ -4,9 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { freshScreenshot, programPath, repoRoot } from './harness.mjs';
-import { workspace, withEditor, tabs, editorText } from './main-helpers.mjs';
+import { workspace, withEditor, tabs, editorText, visibleMainWindows } from './main-helpers.mjs';
 import { Probe } from '../../bench/outside/probe.mjs';
 
 const freshShot = (s) => freshScreenshot(s, '^calvenor-ver02$');
@@ -42,7 +41,8 @@ function xprobe() {
 test('a key typed into the editor redraws the text, not the side bar, and the status bar only after it', { timeout: 90000 }, async () => {
   const ws = workspace();
   await withEditor(ws, { args: [ws.file('one.md')] }, async (s) => {
-    const [win] = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
+    const [win] = visibleMainWindows();
+    assert.ok(win, 'the main window is shown');
     const sideBarRight = await s.run(() => document.getElementById('sidebar-pane').getBoundingClientRect().right);
     const statusTop = await s.run(() => document.getElementById('status-bar').getBoundingClientRect().top);
     const probe = xprobe();

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { workspace, withEditor, waitFor } from './main-helpers.mjs';
+import { workspace, withEditor, waitFor, visibleMainWindows } from './main-helpers.mjs';
 import { repoRoot } from './harness.mjs';
 
 const outlineTexts = (s) => s.run(() => [...document.querySelectorAll('#outline-container .outline-text')].map((e) => e.textContent));
@@ -53,7 +53,8 @@ test('the outline follows edits; a click on a heading moves the caret there', { 
     });
     // The click left the caret at the heading's start. The driver's End and
     // arrow keys left it there; the X server's move it.
-    const [win] = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' }).trim().split('\n');
+    const [win] = visibleMainWindows();
+    assert.ok(win, 'the main window is shown');
     execFileSync('xdotool', ['windowfocus', '--sync', win]);
     execFileSync('xdotool', ['key', 'End', 'X']);
     await waitFor(async () => (await outlineTexts(s)).join() === '第三章,新しい節X,小見出し', { message: 'the retitled row' });

@@ -5,18 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { launch, tempHome, waitFor } from './harness.mjs';
-import { workspace, tabs, editorText } from './main-helpers.mjs';
-
-const visibleMainWindows = () => {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^calvenor-ver02$'], { encoding: 'utf8' })
-      .trim()
-      .split('\n')
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-};
+import { workspace, tabs, editorText, visibleMainWindows } from './main-helpers.mjs';
 
 test('a FIFO as the start-up file is refused with the read error box and the window appears', { timeout: 90000 }, async () => {
   const ws = workspace();
