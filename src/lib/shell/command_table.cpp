@@ -34,6 +34,8 @@ const fw::Command kCommands[] = {
     {"read_binary_file", task, handler(documents::read_binary_file, text("path"))},
     {"list_files", task, handler(documents::list_files_reply, text("dirPath"))},
     {"get_system_fonts", task, settings::system_font_families},
+    {"present_font_families", task,
+     handler(settings::present_font_families, custom("families", settings::read_family_names))},
     {"open_settings_window", task, toggles("settings")},
     {"open_shortcut", task, toggles("shortcut")},
     {"open_ai_chat", task, toggles("ai_chat")},

@@ -11,7 +11,7 @@ import { createState } from './state.js';
 import { loadSettings } from './settings-keys.js';
 import { newEditorState, rebuildExtensions } from './editor.js';
 import { initAmbience } from './ambience.js';
-import { updateBackground, updateFontSettings } from './appearance.js';
+import { loadFontStacks, updateBackground, updateFontSettings } from './appearance.js';
 import { callAppearance, updateZenModeUI } from './view-modes.js';
 import { createNewTab, openOrSwitchTab, readOnce } from './tabs.js';
 import { startClock, updateStatusBar } from './status.js';
@@ -40,6 +40,8 @@ export function createApp(doc = document) {
     aiAbortController: null,
     // The settings store once open; the AI selector waits for it.
     storeReady: null,
+    // The named families of the page's font stacks that are installed (null: not known).
+    fontsPresent: null,
   };
 }
 
@@ -78,6 +80,8 @@ export async function start(app) {
     console.error('Fatal Error: A required UI container was not found.');
     return;
   }
+  // Asked first: the settings' fonts wait for it.
+  const fontStacks = loadFontStacks(app);
   app.editorView = new EditorView({ state: newEditorState(app, ''), parent: dom.editor });
   mountEditorBackdrop(app);
   initMainAiSelector(app);
@@ -89,7 +93,7 @@ export async function start(app) {
   // The store, the file named at start and the settings do not wait for each other.
   const [file, session] = await Promise.all([
     startFile(app),
-    app.storeReady.then(() => applyStoredSettings(app)),
+    Promise.all([app.storeReady, fontStacks]).then(() => applyStoredSettings(app)),
   ]);
 
   rebuildExtensions(app);

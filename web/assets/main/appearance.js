@@ -1,7 +1,7 @@
 // The look of the main window: settings keys become custom properties on the
 // root element and body classes; the background, glow and font rules live
 // here. The editor's own modes (dark, spotlight, ZEN) stay with the view modes.
-import { convertFileSrc } from '../shared/host.js';
+import { convertFileSrc, invoke } from '../shared/host.js';
 import { resolveResource } from '../shared/path.js';
 import { cssFontFamily, cssUrl } from '../shared/css-escape.js';
 import {
@@ -16,6 +16,7 @@ import {
   glowShadow,
   hasUserFont,
 } from './appearance-rules.js';
+import { PAGE_STACKS, namedFamilies, trimStack } from './font-stacks.js';
 import { applyAmbienceSettings } from './ambience.js';
 import { placeEditorBackdrop } from './editor-backdrop.js';
 import { rebuildExtensions } from './editor.js';
@@ -46,6 +47,19 @@ export function updateEditorAlign(app, value) {
   app.state.editorAlign = value;
 }
 
+/** Asks which of the stacks' families are installed and sets the page's stacks to those. */
+export async function loadFontStacks(app) {
+  try {
+    const families = namedFamilies([...Object.values(PAGE_STACKS), ...FONT_LIST]);
+    app.fontsPresent = new Set(await invoke('present_font_families', { families }));
+  } catch (e) {
+    console.error('present_font_families failed:', e);
+  }
+  for (const [name, stack] of Object.entries(PAGE_STACKS)) setProp(name, installedStack(app, stack));
+}
+
+const installedStack = (app, stack) => (app.fontsPresent ? trimStack(stack, app.fontsPresent) : stack);
+
 export function updateFontSettings(app) {
   const b = body();
   b.classList.remove(...FONT_CLASS_NAMES);
@@ -57,7 +71,7 @@ export function updateFontSettings(app) {
     const i = FONT_LIST[app.state.currentFontIndex] ? app.state.currentFontIndex : 1;
     b.classList.add(FONT_CLASS_NAMES[i]);
     dropProp('--user-font-family');
-    editorFont = FONT_LIST[i];
+    editorFont = installedStack(app, FONT_LIST[i]);
   }
   setProp('--dynamic-editor-font', editorFont);
   // The editor's font theme reads this name.
