@@ -13,8 +13,9 @@ std::expected<std::vector<std::string>, std::string> system_font_families();
 
 // The names in `families` that this machine has a font for, in their order:
 // the configuration's match for the name is a font of that family, or of one
-// the configuration binds to the name strongly. That is the test the web
-// engine's font manager makes; it takes no weaker alias for a named family.
+// the configuration puts before it or binds to it strongly. That is the test
+// the web engine's font manager makes; the weak defaults that follow a name
+// do not count.
 std::expected<std::vector<std::string>, std::string> present_font_families(const std::vector<std::string>& families);
 
 // The page's list of family names: an array of strings.

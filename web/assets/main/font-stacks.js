@@ -3,8 +3,7 @@
 // is not installed costs it a walk of every alias the font configuration
 // appends to it (some 2 ms each here): the Windows and macOS names in these
 // stacks made some 70 such lookups while the main window started. The
-// families that are installed come first in the same order, so the fonts
-// shown do not change.
+// installed families keep their order, so the fonts shown do not change.
 
 /** The page's own stacks, by the custom property its rules read. */
 export const PAGE_STACKS = {
