@@ -350,14 +350,17 @@ export async function launch(options = {}) {
     try {
       return await launchOnce(options);
     } catch (err) {
-      if (!(err instanceof InspectorPortTaken) || attempt === 3) throw err;
+      if (!(err instanceof PortTaken) || attempt === 3) throw err;
     }
   }
 }
 
-// The driver chooses a port for the program's inspector server; a test
-// started at the same moment can take it first. That launch is tried again.
-class InspectorPortTaken extends Error {}
+// A port chosen free a moment before can be taken first by a test started at
+// the same moment: the driver's own (it then ends at once) or the one it
+// chooses for the program's inspector server. That launch is tried again.
+class PortTaken extends Error {}
+class InspectorPortTaken extends PortTaken {}
+class DriverPortTaken extends PortTaken {}
 const INSPECTOR_PORT_TAKEN = /Failed to start remote inspector server .*Address already in use/;
 
 /** Rejects once the log, past `from`, says the inspector's port was taken; `stop()` ends the watch. */
@@ -398,7 +401,11 @@ async function launchOnce({ args = [], env = {}, home = tempHome(), timeout = 20
     }),
     stdio: ['ignore', 'ignore', 'inherit'],
   });
-  await waitForPort(port);
+  const driverGone = new Promise((_, reject) =>
+    driverProc.once('exit', () => reject(new DriverPortTaken(`WebKitWebDriver ended before its session began${programLog(logFile)}`))),
+  );
+  driverGone.catch(() => {});
+  await Promise.race([waitForPort(port), driverGone]);
   const caps = {
     browserName: 'calvenor2',
     'webkitgtk:browserOptions': { binary: path.join(here, 'launch.sh'), args },
@@ -409,11 +416,11 @@ async function launchOnce({ args = [], env = {}, home = tempHome(), timeout = 20
   try {
     const built = withTimeout(new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build(), 60000, 'the WebDriver session');
     built.catch(() => {});
-    driver = await Promise.race([built, inspector.taken]);
+    driver = await Promise.race([built, inspector.taken, driverGone]);
   } catch (err) {
     await stopDriver(driverProc);
     await killProgram(statusFile);
-    if (!(err instanceof InspectorPortTaken)) err.message += programLog(logFile);
+    if (!(err instanceof PortTaken)) err.message += programLog(logFile);
     throw err;
   } finally {
     inspector.stop();
