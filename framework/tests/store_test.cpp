@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -30,12 +31,14 @@ struct FakeSecrets {
   std::map<std::string, std::string> items;
   bool available = true;
   int writes = 0;
+  std::atomic<int> gets = 0;  // asked for on the store thread
 
   fw::facilities::StoreOptions options() {
     fw::facilities::StoreOptions o;
     o.secret_file = ".settings.dat";
     o.secret_keys = {"geminiApiKey", "groqApiKey"};
     o.secret_get = [this](const std::string& k) -> std::optional<std::string> {
+      ++gets;
       if (!available || !items.contains(k)) return std::nullopt;
       return items[k];
     };
@@ -301,6 +304,31 @@ TEST_F(StoreTest, AClearTextKeyIsReadMovedAndRemovedFromTheFile) {
   EXPECT_EQ(secrets.items["groqApiKey"], "gsk-old");
   std::this_thread::sleep_for(200ms);  // no page saves: the change is written by itself
   EXPECT_EQ(json::parse(read_text(dir / ".settings.dat")), json({{"groqModel", "m"}}));
+}
+
+TEST_F(StoreTest, SecretsReadAheadAreAskedForOnceBeforeAnyCall) {
+  start(secrets.options());
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(secrets.gets, 0) << "asked for with no call and no read-ahead";
+  service.reset();
+
+  secrets.items = {{"geminiApiKey", "AIza-stored"}};
+  write_text(dir / ".settings.dat", R"({"groqApiKey": "gsk-clear", "groqModel": "m"})");
+  auto o = secrets.options();
+  o.read_secrets_ahead = true;
+  start(std::move(o));
+  for (int i = 0; i < 400 && secrets.gets < 2; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(secrets.gets, 2);
+  json rid = load();
+  // The key in clear text still moves out of the file and wins over the
+  // absence read ahead; nothing is asked for again.
+  EXPECT_EQ(ok("entries", {{"rid", rid}}),
+            json::array({json::array({"groqModel", "m"}), json::array({"geminiApiKey", "AIza-stored"}),
+                         json::array({"groqApiKey", "gsk-clear"})}));
+  EXPECT_EQ(secrets.items["groqApiKey"], "gsk-clear");
+  EXPECT_EQ(secrets.gets, 2);
+  // Another store does not take what was read ahead.
+  EXPECT_EQ(get(load(".themes.dat"), "geminiApiKey"), json::array({nullptr, false}));
 }
 
 TEST_F(StoreTest, WithoutSecretStorageKeysStayInMemoryAndAClearTextOneIsNotLost) {

@@ -24,6 +24,8 @@ class Record {
   // that cannot be read is kept beside itself first; while no copy could
   // be kept, saves are refused.
   void load();
+  // Secrets already read (nullopt: known to be absent), as if asked for.
+  void know_secrets(std::map<std::string, std::optional<std::string>> values) { secret_cache_.merge(values); }
 
   std::optional<json> get(const std::string& key);
   std::expected<void, std::string> set(const std::string& key, json value);

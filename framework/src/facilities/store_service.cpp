@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <future>
+#include <utility>
 
 namespace fw::store {
 namespace {
@@ -76,6 +77,8 @@ void Service::shutdown() {
 }
 
 void Service::loop() {
+  if (opts_.read_secrets_ahead && opts_.secret_get)
+    for (const auto& key : opts_.secret_keys) secrets_ahead_[key] = opts_.secret_get(key);
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!queue_.empty()) {
@@ -147,6 +150,7 @@ std::expected<json, std::string> Service::load(const std::string& command, const
   if (!dir_) dir_ = dir_fn_();
   const facilities::StoreOptions* secrets = *name == opts_.secret_file ? &opts_ : nullptr;
   auto open = std::make_unique<Open>(Open{stores_.size() + 1, Record(*name, *dir_ / *name, secrets, &opts_), {}});
+  if (secrets) open->record.know_secrets(std::exchange(secrets_ahead_, {}));
   open->record.load();
   if (secrets) admit_chosen_files(open->record);
   touched(*open);  // a migrated secret leaves the file soon

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,7 @@ class Service {
   bool stopped_ = false;
 
   // Store-thread state.
+  std::map<std::string, std::optional<std::string>> secrets_ahead_;  // read before any call
   std::vector<std::unique_ptr<Open>> stores_;  // index + 1 is the rid
   std::thread thread_;
 };

@@ -21,6 +21,7 @@ fw::facilities::StoreOptions store_options() {
   // The chat window saves its reopened log in place.
   opts.chosen_file_keys = {"lastAiChatSessionPath"};
   opts.secret_delete = [secrets](const std::string& key) { return secrets->remove(key).has_value(); };
+  opts.read_secrets_ahead = true;
   opts.on_clear_text_kept = [notices = store_notices()](const std::vector<std::string>& keys) {
     notices->clear_text_kept(keys);
   };
