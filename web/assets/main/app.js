@@ -13,7 +13,8 @@ import { newEditorState, rebuildExtensions } from './editor.js';
 import { initAmbience } from './ambience.js';
 import { loadFontStacks, updateBackground, updateFontSettings } from './appearance.js';
 import { callAppearance, updateZenModeUI } from './view-modes.js';
-import { createNewTab, openOrSwitchTab, readOnce } from './tabs.js';
+import { createNewTab, openOrSwitchTab } from './tabs.js';
+import { createReadAhead } from './read-ahead.js';
 import { startClock, updateStatusBar } from './status.js';
 import { registerWindowListeners, setupEventListeners } from './events.js';
 import { initMainAiSelector, updateAiThinkingStyle } from './ai-actions.js';
@@ -35,8 +36,9 @@ export function createApp(doc = document) {
     compartments: { main: new Compartment(), language: new Compartment(), codeFont: new Compartment(), proseLanguage: new Compartment() },
     // The outline's drawn rows and its pending redraw.
     outline: {},
-    // Reads in flight, by path, so two opens of one file make one tab.
-    pendingOpens: new Map(),
+    // Reads of files about to open, by path: two opens of one file make one
+    // tab, and the start file's text is read while the settings apply.
+    reads: createReadAhead((path) => invoke('read_file', { path })),
     aiAbortController: null,
     // The settings store once open; the AI selector waits for it.
     storeReady: null,
@@ -69,7 +71,7 @@ async function startFile(app) {
     }
   }
   // Its text is read while the settings are applied.
-  if (typeof file === 'string' && file !== '') readOnce(app, file);
+  if (typeof file === 'string' && file !== '') app.reads.begin(file);
   return file;
 }
 

@@ -17,21 +17,6 @@ export function docOf(app, tab) {
   return tab.path === app.state.activeTabPath && app.editorView ? app.editorView.state.doc : tab.state.doc;
 }
 
-/**
- * The read of a file: a second open of a path whose read is still running
- * waits for it, so start-up can begin reading before the page needs the text.
- */
-export function readOnce(app, path) {
-  let pending = app.pendingOpens.get(path);
-  if (!pending) {
-    pending = invoke('read_file', { path }).finally(() => app.pendingOpens.delete(path));
-    // Reported when the tab opens; nothing to report before.
-    pending.catch(() => {});
-    app.pendingOpens.set(path, pending);
-  }
-  return pending;
-}
-
 export async function openOrSwitchTab(app, path) {
   if (path === app.state.activeTabPath && findTab(app.state, path)) {
     app.editorView.focus();
@@ -41,7 +26,7 @@ export async function openOrSwitchTab(app, path) {
   if (!findTab(app.state, path)) {
     let file;
     try {
-      file = await readOnce(app, path);
+      file = await app.reads.take(path);
     } catch (e) {
       console.error('[openOrSwitchTab] Failed to open file: ', path, e);
       const { title, message } = openErrorMessage(path, e);
