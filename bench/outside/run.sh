@@ -28,4 +28,9 @@ done
 export DISPLAY=":$(head -n1 "$scratch/display")"
 xcompmgr -n >/dev/null 2>&1 &
 echo -n "calvenor-bench" | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1 || true
-node "$here/../outside.mjs" "$@"
+if [[ "${1:-}" == --shown-pairs ]]; then
+  shift
+  node "$here/shown-pairs.mjs" "$@"
+else
+  node "$here/../outside.mjs" "$@"
+fi
