@@ -45,7 +45,7 @@ struct StoreOptions {
   std::function<bool(const std::string& key, const std::string& value)> secret_set;
   std::function<bool(const std::string& key)> secret_delete;
   // Read the secret keys as the store thread starts, before any call: the
-  // secret storage's first use takes some 20 to 30 ms, which the pages' first
+  // secret storage's first use takes some 10 to 35 ms, which the pages' first
   // read of `secret_file` would otherwise wait for.
   bool read_secrets_ahead = false;
   // Told, on the store thread, which secret keys stay in clear text in
