@@ -28,6 +28,7 @@ import path from 'node:path';
 import { novel } from './novel.mjs';
 import { readPam, writePng } from './outside/png.mjs';
 import { Probe } from './outside/probe.mjs';
+import { launchEnv, median, nowMs } from './outside/launch.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repoRoot = path.resolve(here, '..');
@@ -49,12 +50,6 @@ const memoryDetail = flag('--memory-detail');
 const shotDir = argv.includes('--shots') ? path.resolve(argv[argv.indexOf('--shots') + 1]) : null;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const nowMs = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe reads it
-const median = (xs) => {
-  if (xs.some((x) => Number.isNaN(x))) return NaN;
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 const keyCount = process.env.OUTSIDE_KEYS ? Number(process.env.OUTSIDE_KEYS) : 40;
 const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 
@@ -244,16 +239,7 @@ async function capture(probe, win, name) {
 
 async function round(probe, file, warmUp = false, shots = false) {
   const home = homeWithSettings();
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: cacheDir,
-    CALVENOR_RESOURCE_DIR: process.env.CALVENOR_RESOURCE_DIR ?? repoRoot,
-    NO_AT_BRIDGE: '1',
-  };
-  delete env.CALVENOR_AUTOMATION;
+  const env = launchEnv(home, cacheDir);
   // No window has the keyboard until the round gives it one.
   await probe.ask('park');
   const t0 = nowMs();

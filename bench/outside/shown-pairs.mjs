@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { novel } from '../novel.mjs';
 import { Probe } from './probe.mjs';
+import { launchEnv, median, nowMs } from './launch.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repoRoot = path.resolve(here, '..', '..');
@@ -21,11 +22,6 @@ const launches = Number(launchesArg ?? 20);
 const probePath = process.env.XPROBE_BIN ?? path.join(repoRoot, 'build', 'bench', 'outside', 'bench_xprobe');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const nowMs = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe reads it
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calvenor-shown-pairs-'));
 const cacheDir = path.join(dir, 'cache'); // kept from launch to launch, as a user's machine keeps it
@@ -37,16 +33,7 @@ if ((await probe.next()) !== 'ready') throw new Error('the X probe did not start
 async function shown(program) {
   const home = fs.mkdtempSync(path.join(dir, 'home-'));
   fs.mkdirSync(path.join(home, '.config', 'com.Brannoch.calvenor2'), { recursive: true });
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: cacheDir,
-    CALVENOR_RESOURCE_DIR: process.env.CALVENOR_RESOURCE_DIR ?? repoRoot,
-    NO_AT_BRIDGE: '1',
-  };
-  delete env.CALVENOR_AUTOMATION;
+  const env = launchEnv(home, cacheDir);
   await probe.ask('park');
   const t0 = nowMs();
   const child = spawn(program, [file], { env, stdio: ['ignore', 'ignore', 'inherit'] });

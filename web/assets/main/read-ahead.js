@@ -13,9 +13,7 @@ export function createReadAhead(read) {
     return pending;
   };
   return {
-    begin(path) {
-      begin(path);
-    },
+    begin,
     take(path) {
       const pending = begin(path);
       const drop = () => {
